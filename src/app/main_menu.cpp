@@ -1,0 +1,19 @@
+#include "app/main_menu.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<MainMenu> g_instance;
+}
+
+MainMenu::MainMenu()
+{
+    setObjectName(QStringLiteral("MainMenu"));
+}
+
+MainMenu* MainMenu::Instance()
+{
+    if (!g_instance)
+        g_instance = new MainMenu();
+    return g_instance;
+}

@@ -1,0 +1,60 @@
+#include "app/moxel.h"
+
+#include "app/main_menu.h"
+#include "platform/colour_panel.h"
+#include "platform/command_runner.h"
+#include "platform/errors.h"
+#include "platform/system_info.h"
+#include "platform/system_log.h"
+
+#include <QFileInfo>
+
+Moxel::Moxel(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Moxel"));
+    setApplicationVersion(QStringLiteral("1.3.0"));
+    Constructor();
+    menuBar_ = MainMenu::Instance();
+    platform::ColourPanel& panel = platform::use<platform::ColourPanel>();
+    if (panel.isVisible())
+        panel.close();
+}
+
+Moxel::~Moxel() = default;
+
+MainMenu* Moxel::MenuBar() const
+{
+    return menuBar_;
+}
+
+void Moxel::Event_Opening()
+{
+    const platform::CommandResult locale =
+        RunCommand({QStringLiteral("/usr/bin/defaults"), QStringLiteral("read"), QStringLiteral("-g"),
+                    QStringLiteral("AppleLocale")});
+    LangFR = locale.output.contains(QLatin1String("fr"), Qt::CaseInsensitive);
+
+    platform::ColourPanel& panel = platform::use<platform::ColourPanel>();
+    if (panel.isVisible())
+        panel.close();
+
+    CouleurDefaut = Color::rgb(75, 175, 247, 0);
+}
+
+bool Moxel::HasFullDiskAccess()
+{
+    if (!platform::use<platform::SystemInfo>().isMojave(true))
+        return true;
+    const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
+                         + QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db");
+    const QFileInfo store(path);
+    if (!store.exists())
+        return false;
+    return store.isReadable();
+}
+
+Moxel& App()
+{
+    return *static_cast<Moxel*>(QCoreApplication::instance());
+}

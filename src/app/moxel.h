@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+
+class Window1;
+class MainMenu;
+
+// The version record of the application, set once when the object is made.
+struct VersionRecord {
+    int majorVersion = 1;
+    int minorVersion = 3;
+    int bugVersion = 0;
+    int stageCode = 0;
+    int nonReleaseVersion = 0;
+    QString copyright = QStringLiteral("© Moxel developers");
+    QString version = QStringLiteral("1.3");
+    QString thirdText;
+};
+
+// The application object: exactly one exists, reached through App().
+class Moxel : public QApplication {
+    Q_OBJECT
+public:
+    Moxel(int& argc, char** argv);
+    ~Moxel() override;
+
+    // Properties, in declared order.
+    QPointer<::Window1> Window1;
+    static inline Color CouleurDefaut{};
+    bool LangFR = true;
+
+    VersionRecord versionRecord;
+
+    // The menu bar the framework shows (the single MainMenu instance).
+    MainMenu* MenuBar() const;
+
+    void Event_Opening();
+    virtual bool CheckUpdate();
+    virtual bool HasFullDiskAccess();
+    void Constructor() {}
+
+    // Runs the framework's start-up (opening, default window) and the event loop.
+    int Run();
+
+    // Errors that no handler caught reach here instead of unwinding through Qt.
+    bool notify(QObject* receiver, QEvent* event) override;
+    static void ReportUnhandledError(const QString& what);
+
+private:
+    void DockTileBadge();
+    bool VersionPlusRecente(const QString& candidate, const QString& current);
+
+    QPointer<MainMenu> menuBar_;
+};
+
+// The running application object.
+Moxel& App();

@@ -1,0 +1,37 @@
+#include "app/moxel.h"
+
+#include "launcher/window1.h"
+#include "platform/errors.h"
+#include "platform/system_log.h"
+
+int Moxel::Run()
+{
+    try {
+        Event_Opening();
+        // Late start-up: the default window, through its shared-instance accessor.
+        Window1::Shared();
+        return exec();
+    } catch (const MoxelError& error) {
+        ReportUnhandledError(error.message());
+    } catch (const std::exception& error) {
+        ReportUnhandledError(QString::fromUtf8(error.what()));
+    }
+    return 1;
+}
+
+bool Moxel::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const MoxelError& error) {
+        ReportUnhandledError(error.message());
+    } catch (const std::exception& error) {
+        ReportUnhandledError(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+void Moxel::ReportUnhandledError(const QString& what)
+{
+    SystemLogWrite(QStringLiteral("Unhandled error: ") + what);
+}

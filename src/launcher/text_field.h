@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+// A single-line text field whose key and focus events go to handlers that its
+// window registers. Keys reach the key handler as the framework's key text:
+// Escape 27, Return 13, keypad Enter 3, Left 28, Right 29, Up 30, Down 31,
+// Home 1, End 4, any other key its typed text. A key the handler takes never
+// reaches the field.
+class TextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextField(QWidget* parent = nullptr);
+
+    std::function<void()> onTextChanged;
+    std::function<bool(const QString& key)> onKeyDown;
+    std::function<void()> onFocusReceived;
+    std::function<void()> onFocusLost;
+
+    static QString keyText(const QKeyEvent* event);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};

@@ -1,0 +1,161 @@
+#include "launcher/window1.h"
+
+#include "app/main_menu.h"
+#include "launcher/canvas.h"
+#include "launcher/text_field.h"
+#include "platform/system_log.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+// The registration does not keep the window alive: it forgets a closed one.
+QPointer<Window1> g_shared;
+}
+
+Window1::Window1()
+{
+    setObjectName(QStringLiteral("Window1.Window1"));
+    _Layout();
+    CreateControls();
+}
+
+Window1::~Window1() = default;
+
+Window1* Window1::Shared()
+{
+    if (g_shared)
+        return g_shared;
+    auto* window = new Window1();
+    g_shared = window;
+    window->show();
+    window->Event_Opening();
+    return window;
+}
+
+Window1* Window1::SharedIfOpen()
+{
+    return g_shared;
+}
+
+void Window1::_Layout()
+{
+    setWindowTitle(QStringLiteral("Moxel"));
+    resize(600, 400);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setAttribute(Qt::WA_NoSystemBackground, true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+    // The menu bar belongs to this window from now on.
+    if (MainMenu* bar = MainMenu::Instance())
+        bar->setParent(this);
+}
+
+void Window1::CreateControls()
+{
+    _CreateControls0();
+}
+
+void Window1::_CreateControls0()
+{
+    auto* canvas = new Canvas(this);
+    canvas->setObjectName(QStringLiteral("Canvas1"));
+    canvas->setGeometry(0, 0, 600, 400);
+    canvas->setAttribute(Qt::WA_TranslucentBackground, true);
+    canvas->onPaint = [this](QPainter& g) { Canvas1_Paint(g); };
+    canvas->onMouseDown = [this](int x, int y) { return Canvas1_MouseDown(x, y); };
+    canvas->onMouseMove = [this](int x, int y) { Canvas1_MouseMove(x, y); };
+    canvas->onConstructContextualMenu = [this](QMenu* base, int x, int y) {
+        return Canvas1_ConstructContextualMenu(base, x, y);
+    };
+    canvas->onContextualMenuItemSelected = [this](QAction* item) {
+        return Canvas1_ContextualMenuItemSelected(item);
+    };
+
+    auto* field = new TextField(canvas);
+    field->setObjectName(QStringLiteral("TextField1"));
+    QPalette fieldColours = field->palette();
+    fieldColours.setColor(QPalette::Base, Qt::white);
+    fieldColours.setColor(QPalette::Text, Qt::black);
+    field->setPalette(fieldColours);
+    field->setGeometry(204, 20, 213, 22);
+    field->setFrame(true);
+    field->onTextChanged = [this] { TextField1_TextChanged(); };
+    field->onKeyDown = [this](const QString& key) { return TextField1_KeyDown(key); };
+    field->onFocusReceived = [this] { TextField1_FocusReceived(); };
+    field->onFocusLost = [this] { TextField1_FocusLost(); };
+
+    auto* badge = new Canvas(canvas);
+    badge->setObjectName(QStringLiteral("CanvasBadge"));
+    badge->setGeometry(406, 10, 50, 50);
+    badge->setFocusPolicy(Qt::ClickFocus);
+    badge->hide();
+    badge->onMouseEnter = [this] { CanvasBadge_MouseEnter(); };
+    badge->onMouseExit = [this] { CanvasBadge_MouseExit(); };
+    badge->onPaint = [this](QPainter& g) { CanvasBadge_Paint(g); };
+    badge->onMouseDown = [this](int x, int y) { return CanvasBadge_MouseDown(x, y); };
+
+    auto* timer1 = new QTimer(this);
+    timer1->setObjectName(QStringLiteral("Timer1"));
+    timer1->setSingleShot(true);
+    timer1->setInterval(200);
+    connect(timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    timer1->start();
+
+    auto* optionTimer = new QTimer(this);
+    optionTimer->setObjectName(QStringLiteral("TimerOptionKey"));
+    optionTimer->setSingleShot(false);
+    optionTimer->setInterval(200);
+    connect(optionTimer, &QTimer::timeout, this, [this] { TimerOptionKey_Action(); });
+    optionTimer->start();
+}
+
+Canvas* Window1::Canvas1() const
+{
+    return findChild<Canvas*>(QStringLiteral("Canvas1"));
+}
+
+TextField* Window1::TextField1() const
+{
+    return findChild<TextField*>(QStringLiteral("TextField1"));
+}
+
+Canvas* Window1::CanvasBadge() const
+{
+    return findChild<Canvas*>(QStringLiteral("CanvasBadge"));
+}
+
+QTimer* Window1::Timer1() const
+{
+    return findChild<QTimer*>(QStringLiteral("Timer1"), Qt::FindDirectChildrenOnly);
+}
+
+QTimer* Window1::TimerOptionKey() const
+{
+    return findChild<QTimer*>(QStringLiteral("TimerOptionKey"), Qt::FindDirectChildrenOnly);
+}
+
+void Window1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Event_Resized();
+}
+
+void Window1::wheelEvent(QWheelEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const QPoint delta = event->angleDelta();
+    if (Event_MouseWheel(at.x(), at.y(), delta.x(), delta.y()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Window1::notAvailableYet(const char* operation)
+{
+    SystemLogWrite(QString::fromLatin1(operation) + QStringLiteral(": not available yet"));
+}

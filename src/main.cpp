@@ -1,0 +1,7 @@
+#include "app/moxel.h"
+
+int main(int argc, char** argv)
+{
+    Moxel app(argc, argv);
+    return app.Run();
+}

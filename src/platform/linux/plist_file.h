@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace platform::linux_impl {
+
+// A keyed-archive object reference (the UID type of binary property lists).
+struct PlistUid {
+    quint64 value = 0;
+    friend bool operator==(const PlistUid&, const PlistUid&) = default;
+};
+
+// Parses a property list in XML or binary form. Dictionaries become
+// QVariantMap, arrays QVariantList, strings QString, integers qint64, reals
+// double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
+// Nothing when the bytes are not a property list.
+std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
+
+// Reads and parses the file; nothing when it cannot be read or parsed.
+std::optional<QVariant> ReadPropertyListFile(const QString& path);
+
+// The bundle's Contents/Info.plist as a dictionary (empty when unreadable).
+QVariantMap ReadBundleInfo(const QString& bundlePath);
+
+} // namespace platform::linux_impl
+
+Q_DECLARE_METATYPE(platform::linux_impl::PlistUid)

@@ -1,0 +1,78 @@
+#include "launcher/canvas.h"
+#include "launcher/text_field.h"
+#include "launcher/window1.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(LauncherWindow, StartsWithTheStateOfItsTables)
+{
+    auto window = std::make_unique<Window1>();
+    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_EQ(window->mCategorieSelectionnee, -1);
+    EXPECT_EQ(window->pageActuelle, 0);
+    EXPECT_EQ(window->nombrePages, 0);
+    EXPECT_TRUE(window->apps.empty());
+    EXPECT_TRUE(window->toutesLesApps.empty());
+    EXPECT_TRUE(window->toutesLesAppsOriginales.empty());
+    EXPECT_TRUE(window->appsMasquees.isEmpty());
+    EXPECT_FALSE(window->appSurvolActuelle);
+    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_EQ(window->mNombreLignes, 5);
+    EXPECT_EQ(window->mNombreColonnes, 7);
+    EXPECT_EQ(window->mTaillePolice, 12);
+    EXPECT_EQ(window->mAlphaFond, 180);
+    EXPECT_EQ(window->mCouleurFond, Color{});
+    EXPECT_EQ(window->mPeriodePopularApps, 30);
+    EXPECT_DOUBLE_EQ(window->RATIO_OR_HAUT, 0.25);
+    EXPECT_FALSE(window->mFermetureEnCours);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Moxel"));
+}
+
+TEST(LauncherWindow, HasItsFiveControls)
+{
+    auto window = std::make_unique<Window1>();
+    ASSERT_NE(window->Canvas1(), nullptr);
+    ASSERT_NE(window->TextField1(), nullptr);
+    ASSERT_NE(window->CanvasBadge(), nullptr);
+    ASSERT_NE(window->Timer1(), nullptr);
+    ASSERT_NE(window->TimerOptionKey(), nullptr);
+    EXPECT_EQ(window->TextField1()->parentWidget(), window->Canvas1());
+    EXPECT_TRUE(window->CanvasBadge()->isHidden());
+    EXPECT_EQ(window->Canvas1()->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(window->Timer1()->isSingleShot());
+    EXPECT_EQ(window->Timer1()->interval(), 200);
+    EXPECT_FALSE(window->TimerOptionKey()->isSingleShot());
+    EXPECT_EQ(window->TimerOptionKey()->interval(), 200);
+}
+
+TEST(LauncherWindow, SharedInstanceIsMadeOnceAndForgottenWhenDestroyed)
+{
+    Window1* first = Window1::Shared();
+    EXPECT_EQ(Window1::Shared(), first);
+    EXPECT_EQ(Window1::SharedIfOpen(), first);
+    delete first;
+    EXPECT_EQ(Window1::SharedIfOpen(), nullptr);
+}
+
+TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)
+{
+    const struct {
+        int key;
+        int code;
+    } cases[] = {{Qt::Key_Escape, 27}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 3},
+                 {Qt::Key_Left, 28},   {Qt::Key_Right, 29},  {Qt::Key_Up, 30},
+                 {Qt::Key_Down, 31},   {Qt::Key_Home, 1},    {Qt::Key_End, 4}};
+    for (const auto& c : cases) {
+        QKeyEvent event(QEvent::KeyPress, c.key, Qt::NoModifier);
+        EXPECT_EQ(TextField::keyText(&event), QString(QChar(c.code))) << c.key;
+    }
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_EQ(TextField::keyText(&letter), QStringLiteral("a"));
+}
+
+} // namespace

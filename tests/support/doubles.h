@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/command_runner.h"
+#include "platform/message_dialogs.h"
+#include "platform/service.h"
+#include "platform/system_info.h"
+#include "platform/system_log.h"
+
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+// Captures the system log's lines while it lives.
+class LogCapture : public platform::SystemLog {
+public:
+    LogCapture() : scope_(*this) {}
+    void write(const QString& line) override { lines.append(line); }
+    bool contains(const QString& fragment) const;
+    int count(const QString& fragment) const;
+    QStringList lines;
+
+private:
+    platform::ScopedService<platform::SystemLog> scope_;
+};
+
+// Answers commands from a script and records every argument list.
+class FakeCommandRunner : public platform::CommandRunner {
+public:
+    FakeCommandRunner() : scope_(*this) {}
+    platform::CommandResult run(const QStringList& arguments) override;
+    // Answers each command; without it every command fails with status 1.
+    std::function<platform::CommandResult(const QStringList&)> answer;
+    QList<QStringList> calls;
+
+private:
+    platform::ScopedService<platform::CommandRunner> scope_;
+};
+
+class FakeSystemInfo : public platform::SystemInfo {
+public:
+    explicit FakeSystemInfo(bool mojaveOrNewer) : mojave(mojaveOrNewer), scope_(*this) {}
+    bool isMojave(bool) override { ++calls; return mojave; }
+    bool mojave;
+    int calls = 0;
+
+private:
+    platform::ScopedService<platform::SystemInfo> scope_;
+};
+
+class FakeClock : public platform::Clock {
+public:
+    FakeClock() : scope_(*this) {}
+    qint64 microseconds() override { return now; }
+    qint64 now = 0;
+
+private:
+    platform::ScopedService<platform::Clock> scope_;
+};
+
+// Answers modal dialogs with queued buttons (Cancel when the queue is empty)
+// and records what they showed.
+class FakeDialogs : public platform::MessageDialogs {
+public:
+    FakeDialogs() : scope_(*this) {}
+    platform::DialogButton showModal(const platform::MessageDialogRequest& request) override;
+    void messageBox(const QString& text) override { boxes.append(text); }
+    QQueue<platform::DialogButton> nextAnswers;
+    QList<platform::MessageDialogRequest> shown;
+    QStringList boxes;
+
+private:
+    platform::ScopedService<platform::MessageDialogs> scope_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder, so that no test
+// touches the real home folder.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    QString home() const { return home_.path(); }
+
+private:
+    QTemporaryDir home_;
+};

@@ -17,3 +17,9 @@ MainMenu* MainMenu::Instance()
         g_instance = new MainMenu();
     return g_instance;
 }
+
+void MainMenu::AttachToWindow(QWidget* window)
+{
+    setParent(window);
+    hide();
+}

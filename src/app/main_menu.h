@@ -8,6 +8,9 @@ class MainMenu : public QMenuBar {
 public:
     static MainMenu* Instance();
 
+    // Puts the bar into the launcher window, whose canvas fills the whole window.
+    void AttachToWindow(QWidget* window);
+
 private:
     MainMenu();
 };

@@ -3,6 +3,11 @@
 // Operations whose work is not built yet: each logs that it was asked for
 // and does nothing. The work that builds one moves it out of this file.
 
+void Window1::SetEnglishMenuTexts()
+{
+    notAvailableYet("SetEnglishMenuTexts");
+}
+
 void Window1::AddMenuHandlers()
 {
     notAvailableYet("AddMenuHandlers");

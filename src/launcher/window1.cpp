@@ -51,8 +51,7 @@ void Window1::_Layout()
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     // The menu bar belongs to this window from now on.
-    if (MainMenu* bar = MainMenu::Instance())
-        bar->setParent(this);
+    MainMenu::Instance()->AttachToWindow(this);
 }
 
 void Window1::CreateControls()

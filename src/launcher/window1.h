@@ -152,6 +152,7 @@ public:
 
     // ---- Window events ------------------------------------------------------
     void AddMenuHandlers();                                            // app/
+    void SetEnglishMenuTexts();                                        // app/
     void Event_Opening();                                              // launcher/
     void Event_Resized();                                              // launcher/
     bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY); // launcher/

@@ -55,16 +55,6 @@ void Window1::ShowAppInfo(const AppInfoRef&)
     notAvailableYet("ShowAppInfo");
 }
 
-void Window1::ChargerAppsMasquees()
-{
-    notAvailableYet("ChargerAppsMasquees");
-}
-
-void Window1::SauvegarderAppsMasquees()
-{
-    notAvailableYet("SauvegarderAppsMasquees");
-}
-
 bool Window1::EstAppMasquee(const QString&)
 {
     notAvailableYet("EstAppMasquee");

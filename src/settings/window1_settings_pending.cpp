@@ -13,14 +13,3 @@ void Window1::AppliquerConfigurationCanvas()
 {
     notAvailableYet("AppliquerConfigurationCanvas");
 }
-
-QString Window1::GetBundleIdentifier()
-{
-    notAvailableYet("GetBundleIdentifier");
-    return QString();
-}
-
-void Window1::ChargerConfiguration()
-{
-    notAvailableYet("ChargerConfiguration");
-}

@@ -1,0 +1,215 @@
+#include "app/moxel.h"
+#include "launcher/window1.h"
+#include "platform/errors.h"
+#include "platform/linux/plist_file.h"
+#include "settings/configuration_writer.h"
+#include "support/doubles.h"
+#include "support/preferences_sandbox.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const char kEmptyListDocument[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n"
+    "<dict>\n"
+    "  <key>AppsMasquees</key>\n"
+    "  <array>\n"
+    "  </array>\n"
+    "</dict>\n"
+    "</plist>";
+
+class HiddenList : public testing::Test {
+protected:
+    HiddenList() { Moxel::CouleurDefaut = Color::rgb(75, 175, 247); }
+
+    QStringList load()
+    {
+        window->appsMasquees = {"left over"};
+        window->ChargerAppsMasquees();
+        return window->appsMasquees;
+    }
+
+    void save(const QStringList& paths)
+    {
+        window->appsMasquees = paths;
+        window->SauvegarderAppsMasquees();
+    }
+
+    ReglagesLanceur settingsBack()
+    {
+        window->ChargerConfiguration();
+        return ReglagesLanceur::Du(*window);
+    }
+
+    PreferencesSandbox preferences;
+    LogCapture log;
+    std::unique_ptr<Window1> window = std::make_unique<Window1>();
+};
+
+TEST_F(HiddenList, NoFileGivesAnEmptyListAndWritesTheFile)
+{
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(preferences.read(), QByteArray(kEmptyListDocument));
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(HiddenList, WritesOneElementPerPathInOrder)
+{
+    save({"/Applications/B.app", "/Applications/A.app", "/Applications/B.app"});
+    EXPECT_TRUE(preferences.read().contains("  <key>AppsMasquees</key>\n  <array>\n"
+                                            "    <string>/Applications/B.app</string>\n"
+                                            "    <string>/Applications/A.app</string>\n"
+                                            "    <string>/Applications/B.app</string>\n"
+                                            "  </array>\n</dict>\n</plist>"));
+    EXPECT_FALSE(preferences.read().endsWith('\n'));
+    EXPECT_EQ(load(), (QStringList{"/Applications/B.app", "/Applications/A.app", "/Applications/B.app"}))
+        << "a path listed twice is loaded twice";
+}
+
+TEST_F(HiddenList, ReadsTheArrayByATextScan)
+{
+    const struct {
+        const char* what;
+        QString entries;
+        QStringList expected;
+    } rows[] = {
+        {"a file without the key gives nothing", "  <key>NombreLignes</key>\n  <integer>5</integer>\n", {}},
+        {"a key with no array after it gives nothing", "  <key>AppsMasquees</key>\n  <string>/A.app</string>\n", {}},
+        {"an array that never closes gives nothing", "  <key>AppsMasquees</key>\n  <array>\n    <string>/A.app</string>\n",
+         {}},
+        {"an empty element is an empty entry", "  <key>AppsMasquees</key>\n  <array><string></string></array>\n", {""}},
+        {"spaces around a path stay in the entry",
+         "  <key>AppsMasquees</key>\n  <array>\n    <string> /A.app\n</string>\n  </array>\n", {" /A.app\n"}},
+        {"letter case is kept as written",
+         "  <key>AppsMasquees</key>\n  <array>\n    <string>/applications/SAFARI.app</string>\n  </array>\n",
+         {"/applications/SAFARI.app"}},
+        {"markers in capitals are found",
+         "  <KEY>APPSMASQUEES</KEY>\n  <ARRAY>\n    <STRING>/A.app</STRING>\n  </ARRAY>\n", {"/A.app"}},
+        {"other elements and what follows the array are passed over",
+         "  <key>AppsMasquees</key>\n  <array>\n    <integer>3</integer>\n    <string>/A.app</string>\n  </array>\n"
+         "  <key>Autre</key>\n  <array><string>/B.app</string></array>\n",
+         {"/A.app"}},
+        {"an element that never closes ends the scan",
+         "  <key>AppsMasquees</key>\n  <array>\n    <string>/A.app</string>\n    <string>/B.app\n  </array>\n",
+         {"/A.app"}},
+        {"the three entities come back as characters",
+         "  <key>AppsMasquees</key>\n  <array>\n    <string>/A &amp; B &lt;1&gt; &amp;amp;.app</string>\n  </array>\n",
+         {"/A & B <1> &amp;.app"}},
+    };
+    for (const auto& row : rows) {
+        const QByteArray file = PlistWithEntries(row.entries);
+        preferences.write(file);
+        EXPECT_EQ(load(), row.expected) << row.what;
+        EXPECT_EQ(preferences.read(), file) << row.what << ": loading never rewrites a file";
+    }
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(HiddenList, ABinaryFileGivesNothingAndIsLeftAsItIs)
+{
+    const QByteArray binary("bplist00\xd1\x01\x02\x5c" "AppsMasquees\xa0\x08\x0b\x18", 30);
+    preferences.write(binary);
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(preferences.read(), binary);
+}
+
+TEST_F(HiddenList, APathHoldingMarkupCharactersRoundTrips)
+{
+    const QStringList paths{"/Applications/Tom & Jerry.app", "/Applications/<Beta>.app", "/Applications/Joe's.app"};
+    const ReglagesLanceur settings{6, 8, 16, Color::rgb(10, 20, 30), 120, true, false, 90};
+    EcrireConfiguration(settings, QString());
+    save(paths);
+    EXPECT_TRUE(preferences.read().contains("<string>/Applications/Tom &amp; Jerry.app</string>"));
+    EXPECT_TRUE(preferences.read().contains("<string>/Applications/&lt;Beta&gt;.app</string>"));
+    EXPECT_TRUE(preferences.read().contains("<string>/Applications/Joe's.app</string>"));
+    EXPECT_TRUE(platform::linux_impl::ReadPropertyListFile(preferences.file()).has_value()) << "still a property list";
+    EXPECT_EQ(load(), paths);
+    EXPECT_EQ(settingsBack(), settings) << "the settings stay readable";
+
+    EcrireConfiguration(settings, QString());
+    EXPECT_EQ(load(), paths) << "a settings save keeps them too";
+}
+
+TEST_F(HiddenList, SavingKeepsTheSettingsWithTheirTypesAndDropsTheRest)
+{
+    const ReglagesLanceur settings{6, 8, 16, Color::rgb(255, 0, 77), 120, true, false, 90};
+    EcrireConfiguration(settings, QString());
+    QByteArray withStranger = preferences.read();
+    withStranger.replace("</dict>", "  <key>Etranger</key>\n  <string>x</string>\n</dict>");
+    preferences.write(withStranger);
+
+    save({"/Applications/A.app"});
+    EXPECT_FALSE(preferences.read().contains("Etranger"));
+    EXPECT_EQ(settingsBack(), settings);
+    const QVariantMap stored = platform::linux_impl::ReadPropertyListFile(preferences.file())->toMap();
+    EXPECT_EQ(stored.value("NombreLignes").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored.value("CouleurFondBleu").typeId(), QMetaType::Double);
+    EXPECT_EQ(stored.value("CouleurFondBleu").toDouble(), 77 / 255.0);
+    EXPECT_EQ(stored.value("NSSwitch1State").typeId(), QMetaType::Bool);
+    EXPECT_EQ(stored.value("AppsMasquees").toList(), QVariantList{"/Applications/A.app"});
+    EXPECT_EQ(stored.size(), 11);
+
+    const QByteArray once = preferences.read();
+    save({"/Applications/A.app"});
+    EXPECT_EQ(preferences.read(), once) << "saving again writes the same bytes";
+}
+
+TEST_F(HiddenList, SavingKeepsWhatTheSettingsLoaderReadsEvenFromOddFiles)
+{
+    const QByteArray odd[] = {
+        BinaryPlist({{"NombreColonnes", plist_new_uint(11)},
+                     {"CouleurFondRouge", plist_new_real(0.5)},
+                     {"NSSwitch1State", plist_new_bool(1)}}),
+        PlistWithEntries("  <key>NombreLignes</key>\n  <string> 9 </string>\n"
+                         "  <key>NSSwitch2State</key>\n  <string>TRUE</string>\n"
+                         "  <key>TaillePolice</key>\n  <real>9.5</real>\n"),
+    };
+    for (const QByteArray& bytes : odd) {
+        preferences.write(bytes);
+        const ReglagesLanceur before = settingsBack();
+        EXPECT_NE(before, ReglagesLanceur::ParDefaut());
+        save({"/Applications/A.app"});
+        EXPECT_EQ(settingsBack(), before);
+        EXPECT_EQ(load(), QStringList{"/Applications/A.app"});
+    }
+}
+
+TEST_F(HiddenList, AnEnormousFileIsReadAndItsOwnedEntriesKept)
+{
+    preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
+                                       "  <key>Lest</key>\n  <string>" + QString(20'000'000, 'x') + "</string>\n"
+                                       "  <key>AppsMasquees</key>\n  <array>\n"
+                                       "    <string>/Applications/A.app</string>\n  </array>\n"));
+    EXPECT_EQ(settingsBack().nombreLignes, 9);
+    EXPECT_EQ(load(), QStringList{"/Applications/A.app"});
+    save({"/Applications/A.app", "/Applications/B.app"});
+    EXPECT_LT(preferences.read().size(), 1000) << "the entry neither writer owns is gone";
+    EXPECT_EQ(settingsBack().nombreLignes, 9);
+    EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/B.app"}));
+}
+
+TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
+{
+    preferences.failure = IOError("no Preferences folder");
+    EXPECT_TRUE(load().isEmpty());
+    save({"/Applications/A.app"});
+    EXPECT_EQ(window->appsMasquees, QStringList{"/Applications/A.app"});
+    EXPECT_EQ(log.lines, (QStringList{"Erreur chargement apps masquées: no Preferences folder",
+                                      "Erreur sauvegarde apps masquées: no Preferences folder"}));
+
+    preferences.failure.reset();
+    log.lines.clear();
+    QDir().mkpath(preferences.file());
+    EXPECT_TRUE(load().isEmpty());
+    save({"/Applications/A.app"});
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file()));
+    EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()));
+}
+
+} // namespace

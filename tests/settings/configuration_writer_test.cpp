@@ -1,0 +1,190 @@
+#include "app/moxel.h"
+#include "launcher/window1.h"
+#include "platform/errors.h"
+#include "settings/configuration_writer.h"
+#include "settings/preferences_file.h"
+#include "support/doubles.h"
+#include "support/preferences_sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+class ConfigurationWriter : public testing::Test {
+protected:
+    ConfigurationWriter() { Moxel::CouleurDefaut = Color::rgb(75, 175, 247); }
+
+    ReglagesLanceur loadBack()
+    {
+        auto window = std::make_unique<Window1>();
+        window->ChargerConfiguration();
+        return ReglagesLanceur::Du(*window);
+    }
+
+    QStringList hiddenBack()
+    {
+        auto window = std::make_unique<Window1>();
+        window->ChargerAppsMasquees();
+        return window->appsMasquees;
+    }
+
+    PreferencesSandbox preferences;
+    LogCapture log;
+};
+
+const ReglagesLanceur kEdgeCase{6, 8, 16, Color::rgb(255, 0, 255, 77), 120, true, false, 90};
+
+TEST_F(ConfigurationWriter, WritesTheTwentySixLinesOfTheSettingsDocument)
+{
+    EcrireConfiguration(kEdgeCase, QString());
+    const QString expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "  <key>NombreLignes</key>\n"
+        "  <integer>6</integer>\n"
+        "  <key>NombreColonnes</key>\n"
+        "  <integer>8</integer>\n"
+        "  <key>TaillePolice</key>\n"
+        "  <integer>16</integer>\n"
+        "  <key>CouleurFondRouge</key>\n"
+        "  <real>1</real>\n"
+        "  <key>CouleurFondVert</key>\n"
+        "  <real>0</real>\n"
+        "  <key>CouleurFondBleu</key>\n"
+        "  <real>1</real>\n"
+        "  <key>CouleurFondAlpha</key>\n"
+        "  <integer>120</integer>\n"
+        "  <key>PeriodePopularApps</key>\n"
+        "  <integer>90</integer>\n"
+        "  <key>NSSwitch1State</key>\n"
+        "  <true/>\n"
+        "  <key>NSSwitch2State</key>\n"
+        "  <false/>\n"
+        "</dict>\n"
+        "</plist>\n";
+    const QStringList written = QString::fromUtf8(preferences.read()).split('\n');
+    const QStringList lines = expected.split('\n');
+    ASSERT_EQ(written.size(), 27) << "26 lines, the last one ended too";
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(written.value(i), lines[i]) << "line " << i + 1;
+
+    EXPECT_EQ(log.lines, QStringList{"Configuration sauvegardée dans : " + preferences.file()});
+    ReglagesLanceur expectedBack = kEdgeCase;
+    expectedBack.couleurFond.alpha = 0; // the colour's own alpha is not stored
+    EXPECT_EQ(loadBack(), expectedBack);
+}
+
+TEST_F(ConfigurationWriter, SavingTwiceWritesTheSameBytes)
+{
+    preferences.write(PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n    <string>/Applications/A.app</string>\n"
+                                       "  </array>\n"));
+    EcrireConfiguration(kEdgeCase, QString());
+    const QByteArray first = preferences.read();
+    EcrireConfiguration(kEdgeCase, QString());
+    EXPECT_EQ(preferences.read(), first);
+}
+
+TEST_F(ConfigurationWriter, KeepsTheHiddenPathsInTheirOrderAndDropsWhatNeitherWriterOwns)
+{
+    preferences.write(PlistWithEntries("  <key>Etranger</key>\n  <string>dropped</string>\n"
+                                       "  <key>AppsMasquees</key>\n  <array>\n"
+                                       "    <string>/Applications/C.app</string>\n"
+                                       "    <string>/Applications/A &amp; B.app</string>\n"
+                                       "    <string>/Applications/B.app</string>\n"
+                                       "  </array>\n"));
+    EcrireConfiguration(kEdgeCase, QString());
+    const QString text = QString::fromUtf8(preferences.read());
+    EXPECT_TRUE(text.contains("  <key>AppsMasquees</key>\n  <array>\n"
+                              "    <string>/Applications/C.app</string>\n"
+                              "    <string>/Applications/A &amp; B.app</string>\n"
+                              "    <string>/Applications/B.app</string>\n"
+                              "  </array>\n"));
+    EXPECT_FALSE(text.contains("Etranger"));
+    EXPECT_EQ(hiddenBack(), (QStringList{"/Applications/C.app", "/Applications/A & B.app", "/Applications/B.app"}));
+    EXPECT_EQ(loadBack().nombreLignes, 6);
+}
+
+TEST_F(ConfigurationWriter, WritesTheSettingsAloneWhenTheFileHasNoHiddenList)
+{
+    preferences.write(QByteArray("bplist00 nothing a text scan finds"));
+    EcrireConfiguration(kEdgeCase, QString());
+    EXPECT_FALSE(preferences.read().contains("AppsMasquees"));
+    EXPECT_EQ(preferences.read().count('\n'), 26);
+}
+
+TEST_F(ConfigurationWriter, EveryColourByteSurvivesSavesAndLoads)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        ReglagesLanceur settings = kEdgeCase;
+        settings.couleurFond = Color::rgb(byte, 255 - byte, (byte * 7) % 256);
+        for (int round = 0; round < 2; ++round) {
+            EcrireConfiguration(settings, QString());
+            settings = loadBack();
+        }
+        EXPECT_EQ(settings.couleurFond, Color::rgb(byte, 255 - byte, (byte * 7) % 256)) << "byte " << byte;
+    }
+}
+
+TEST_F(ConfigurationWriter, TheIdentifierGivenNamesTheFile)
+{
+    EcrireConfiguration(kEdgeCase, "org.example.other");
+    EXPECT_TRUE(QFile::exists(preferences.path() + "/org.example.other.plist"));
+    EXPECT_FALSE(QFile::exists(preferences.file()));
+}
+
+TEST_F(ConfigurationWriter, RaisesEveryFailureAndLogsNothing)
+{
+    preferences.failure = IOError("no Preferences folder", 2);
+    EXPECT_THROW(EcrireConfiguration(kEdgeCase, QString()), IOError);
+    preferences.failure.reset();
+
+    QDir().mkpath(preferences.file());
+    try {
+        EcrireConfiguration(kEdgeCase, QString());
+        ADD_FAILURE() << "a folder in the file's place raised nothing";
+    } catch (const IOError& error) {
+        EXPECT_TRUE(error.message().startsWith(preferences.file())) << error.message().toStdString();
+        EXPECT_NE(error.errorNumber(), 0);
+    }
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// A write that fails half-way (here: the file-size limit) leaves the previous
+// file whole.
+TEST_F(ConfigurationWriter, AFailedWriteLeavesThePreviousFileWhole)
+{
+    const ReglagesLanceur previous{5, 7, 14, Color::rgb(1, 2, 3), 0, false, false, 30};
+    EcrireConfiguration(previous, QString());
+    const QByteArray before = preferences.read();
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool raised = false;
+    try {
+        EcrireConfiguration(kEdgeCase, QString());
+    } catch (const IOError& error) {
+        raised = true;
+        EXPECT_EQ(error.errorNumber(), EFBIG);
+        EXPECT_TRUE(error.message().startsWith(preferences.file() + ": File too large")) << error.message().toStdString();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(preferences.read(), before);
+    EXPECT_EQ(QDir(preferences.path()).entryList(QDir::Files), QStringList{"fr.moxel.launcher.plist"})
+        << "no temporary file is left beside it";
+}
+
+} // namespace

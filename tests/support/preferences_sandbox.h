@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/errors.h"
+#include "platform/preferences_folder.h"
+#include "platform/service.h"
+#include "settings/launcher_settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <plist/plist.h>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+
+// A Preferences folder of the test's own: a fresh temporary folder (or a
+// subfolder of it with the name given), or a failure to raise.
+class PreferencesSandbox : public platform::PreferencesFolder {
+public:
+    explicit PreferencesSandbox(const QString& subfolder = QString())
+        : folder_(subfolder.isEmpty() ? root_.path() : root_.path() + QLatin1Char('/') + subfolder), scope_(*this)
+    {
+        QDir().mkpath(folder_);
+    }
+
+    QString path() override
+    {
+        if (failure)
+            throw *failure;
+        return folder_;
+    }
+
+    // The preferences file, named after the fixed identifier.
+    QString file() const { return folder_ + QStringLiteral("/fr.moxel.launcher.plist"); }
+
+    void write(const QByteArray& bytes) const
+    {
+        QFile out(file());
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(bytes);
+    }
+
+    QByteArray read() const
+    {
+        QFile in(file());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    std::optional<IOError> failure;
+
+private:
+    QTemporaryDir root_;
+    QString folder_;
+    platform::ScopedService<platform::PreferencesFolder> scope_;
+};
+
+// An XML property list whose dictionary holds the given lines as they are.
+inline QByteArray PlistWithEntries(const QString& entries)
+{
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                           "<plist version=\"1.0\">\n<dict>\n")
+            + entries + QStringLiteral("</dict>\n</plist>\n"))
+        .toUtf8();
+}
+
+// A binary property list whose dictionary takes the given nodes.
+inline QByteArray BinaryPlist(std::initializer_list<std::pair<const char*, plist_t>> entries)
+{
+    plist_t dict = plist_new_dict();
+    for (const auto& [key, node] : entries)
+        plist_dict_set_item(dict, key, node);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(dict, &bytes, &length);
+    QByteArray result(bytes, length);
+    free(bytes);
+    plist_free(dict);
+    return result;
+}
+
+inline void PrintTo(const ReglagesLanceur& r, std::ostream* out)
+{
+    *out << "{rows " << r.nombreLignes << ", columns " << r.nombreColonnes << ", title " << r.taillePolice
+         << ", colour " << int(r.couleurFond.red) << "/" << int(r.couleurFond.green) << "/"
+         << int(r.couleurFond.blue) << "/" << int(r.couleurFond.alpha) << ", transparency " << r.alphaFond
+         << ", keep open " << r.garderOuvert << ", protection " << r.protection << ", period "
+         << r.periodePopularApps << "}";
+}

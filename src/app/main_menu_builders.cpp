@@ -70,14 +70,11 @@ QAction* MainMenu::AddItem(const QString& parentName, const MenuItemSpec& spec)
 {
     QMenu* parent = MenuNamed(parentName);
     const QString text = QString::fromUtf8(spec.text);
-    QAction* item = nullptr;
-    if (text == QStringLiteral("-")) {
-        item = new QAction(parent);
+    auto* item = new QAction(parent);
+    if (text == QStringLiteral("-"))
         item->setSeparator(true);
-    } else {
-        item = new QAction(parent);
+    else
         connect(item, &QAction::triggered, this, [this, item](bool checked) { ItemChosen(item, checked); });
-    }
     item->setObjectName(QString::fromLatin1(spec.name));
     item->setText(text);
     item->setMenuRole(spec.role);

@@ -86,6 +86,11 @@ struct KindMismatch {
     QAction::MenuRole wrongRole;
 };
 
+void PrintTo(const KindMismatch& mismatch, std::ostream* out)
+{
+    *out << mismatch.label;
+}
+
 class MenuAccessorKinds : public testing::TestWithParam<KindMismatch> {};
 
 TEST_P(MenuAccessorKinds, AnItemOfAnotherKindRaisesTheIllegalCastError)

@@ -112,7 +112,9 @@ protected:
     QStringList Press(Qt::Key key)
     {
         ran.clear();
-        QTest::keyClick(&window, key, Qt::ControlModifier);
+        // Keys reach the focused control, or the window when none has the focus.
+        QWidget* focused = window.focusWidget();
+        QTest::keyClick(focused ? focused : &window, key, Qt::ControlModifier);
         return ran;
     }
 
@@ -141,6 +143,16 @@ TEST_F(MenuChoices, TheSharedShortcutsReachTheViewItemsAlsoWhileTheBarShows)
     EXPECT_EQ(Press(Qt::Key_A), QStringList{"FilterAllApps"});
     EXPECT_EQ(Press(Qt::Key_C), QStringList{"CategoryCreativity"});
     EXPECT_EQ(Press(Qt::Key_V), QStringList{"CategoryDev"});
+}
+
+TEST_F(MenuChoices, InTheSearchFieldTheEditingKeysEditItsText)
+{
+    window.TextField1()->setFocus();
+    window.TextField1()->setText(QStringLiteral("mail"));
+    EXPECT_TRUE(Press(Qt::Key_A).isEmpty());
+    EXPECT_EQ(window.TextField1()->selectedText(), QStringLiteral("mail"));
+    EXPECT_TRUE(Press(Qt::Key_C).isEmpty());
+    EXPECT_EQ(Press(Qt::Key_G), QStringList{"CategoryGame"}) << "other keys still choose their items";
 }
 
 TEST_F(MenuChoices, MenusSeparatorsAndEditItemsRunNoHandler)

@@ -12,6 +12,11 @@ struct PictureCase {
     QSize size;
 };
 
+void PrintTo(const PictureCase& picture, std::ostream* out)
+{
+    *out << picture.name;
+}
+
 class EveryNamedPicture : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(EveryNamedPicture, LoadsFromTheCompiledResourcesOnceAndIsSharedAfter)

@@ -3,7 +3,7 @@
 #include <QMenuBar>
 
 class QMenu;
-struct MenuItemSpec;
+struct MenuItemDefinition;
 
 // The program's one menu bar: five menus (File, Edit, View, Window, Help)
 // built in French. The application object installs it at start-up and the
@@ -37,10 +37,10 @@ protected:
 private:
     MainMenu();
 
-    QMenu* MakeMenu(const MenuItemSpec& spec);
-    void AddMenu(const MenuItemSpec& spec);
-    void AddSubmenu(const QString& parentName, const MenuItemSpec& spec);
-    QAction* AddItem(const QString& parentName, const MenuItemSpec& spec);
+    QMenu* MakeMenu(const MenuItemDefinition& definition);
+    void AddMenu(const MenuItemDefinition& definition);
+    void AddSubmenu(const QString& parentName, const MenuItemDefinition& definition);
+    QAction* AddItem(const QString& parentName, const MenuItemDefinition& definition);
     QMenu* MenuNamed(const QString& name) const;
     void ItemChosen(QAction* item, bool checked);
 

@@ -11,7 +11,7 @@
 #include <QPixmap>
 
 // One menu or item of the bar as the builders define it.
-struct MenuItemSpec {
+struct MenuItemDefinition {
     const char* name;
     const char* text; // UTF-8; "-" makes a separator
     QAction::MenuRole role = QAction::NoRole;
@@ -43,50 +43,50 @@ QMenu* MainMenu::MenuNamed(const QString& name) const
     return menu;
 }
 
-QMenu* MainMenu::MakeMenu(const MenuItemSpec& spec)
+QMenu* MainMenu::MakeMenu(const MenuItemDefinition& definition)
 {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QString::fromLatin1(spec.name));
+    menu->setObjectName(QString::fromLatin1(definition.name));
     QAction* item = menu->menuAction();
-    item->setObjectName(QString::fromLatin1(spec.name));
-    item->setText(QString::fromUtf8(spec.text));
+    item->setObjectName(QString::fromLatin1(definition.name));
+    item->setText(QString::fromUtf8(definition.text));
     item->setMenuRole(kPlain);
-    item->setVisible(spec.visible);
-    item->setCheckable(spec.checkMark);
+    item->setVisible(definition.visible);
+    item->setCheckable(definition.checkMark);
     return menu;
 }
 
-void MainMenu::AddMenu(const MenuItemSpec& spec)
+void MainMenu::AddMenu(const MenuItemDefinition& definition)
 {
-    addMenu(MakeMenu(spec));
+    addMenu(MakeMenu(definition));
 }
 
-void MainMenu::AddSubmenu(const QString& parentName, const MenuItemSpec& spec)
+void MainMenu::AddSubmenu(const QString& parentName, const MenuItemDefinition& definition)
 {
-    MenuNamed(parentName)->addMenu(MakeMenu(spec));
+    MenuNamed(parentName)->addMenu(MakeMenu(definition));
 }
 
-QAction* MainMenu::AddItem(const QString& parentName, const MenuItemSpec& spec)
+QAction* MainMenu::AddItem(const QString& parentName, const MenuItemDefinition& definition)
 {
     QMenu* parent = MenuNamed(parentName);
-    const QString text = QString::fromUtf8(spec.text);
+    const QString text = QString::fromUtf8(definition.text);
     auto* item = new QAction(parent);
     if (text == QStringLiteral("-"))
         item->setSeparator(true);
     else
         connect(item, &QAction::triggered, this, [this, item](bool checked) { ItemChosen(item, checked); });
-    item->setObjectName(QString::fromLatin1(spec.name));
+    item->setObjectName(QString::fromLatin1(definition.name));
     item->setText(text);
-    item->setMenuRole(spec.role);
-    item->setVisible(spec.visible);
-    item->setShortcut(spec.shortcut);
-    if (spec.icon) {
+    item->setMenuRole(definition.role);
+    item->setVisible(definition.visible);
+    item->setShortcut(definition.shortcut);
+    if (definition.icon) {
         // A picture that loads as nothing leaves the item without an icon;
         // a loading error stops the builder.
-        if (const Picture picture = spec.icon())
+        if (const Picture picture = definition.icon())
             item->setIcon(QIcon(QPixmap::fromImage(*picture)));
     }
-    item->setCheckable(spec.checkMark);
+    item->setCheckable(definition.checkMark);
     parent->addAction(item);
     return item;
 }
@@ -94,7 +94,7 @@ QAction* MainMenu::AddItem(const QString& parentName, const MenuItemSpec& spec)
 void MainMenu::Untitled0()
 {
     AddMenu({.name = "FileMenu", .text = "&Fichier", .visible = false});
-    const MenuItemSpec items[] = {
+    const MenuItemDefinition items[] = {
         {.name = "mnuAbout", .text = "À propos de Moxel", .role = QAction::AboutRole,
          .shortcut = Cmd(Qt::Key_I), .icon = &infocircle},
         {.name = "UntitledSeparator0", .text = "-", .role = QAction::ApplicationSpecificRole},
@@ -106,14 +106,14 @@ void MainMenu::Untitled0()
         {.name = "UntitledSeparator1", .text = "-"},
         {.name = "FileQuit", .text = "&Quitter", .role = QAction::QuitRole, .shortcut = Cmd(Qt::Key_Q)},
     };
-    for (const MenuItemSpec& item : items)
+    for (const MenuItemDefinition& item : items)
         AddItem(QStringLiteral("FileMenu"), item);
 }
 
 void MainMenu::Untitled1()
 {
     AddMenu({.name = "EditMenu", .text = "&Édition", .visible = false});
-    const MenuItemSpec items[] = {
+    const MenuItemDefinition items[] = {
         {.name = "EditUndo", .text = "Ann&uler", .shortcut = Cmd(Qt::Key_Z)},
         {.name = "EditSeparator1", .text = "-"},
         {.name = "EditCut", .text = "Couper", .shortcut = Cmd(Qt::Key_X)},
@@ -123,8 +123,8 @@ void MainMenu::Untitled1()
         {.name = "EditSeparator2", .text = "-"},
         {.name = "EditSelectAll", .text = "Tout sélectionner", .shortcut = Cmd(Qt::Key_A)},
     };
-    for (const MenuItemSpec& spec : items) {
-        QAction* item = AddItem(QStringLiteral("EditMenu"), spec);
+    for (const MenuItemDefinition& definition : items) {
+        QAction* item = AddItem(QStringLiteral("EditMenu"), definition);
         // The Edit menu stays hidden and no handler is bound to its items; the
         // search field edits text with these keys itself. Kept to their menu,
         // their shortcuts leave Cmd+A, Cmd+C and Cmd+V to the View items that
@@ -136,7 +136,7 @@ void MainMenu::Untitled1()
 void MainMenu::Untitled2()
 {
     AddMenu({.name = "FiltersMenu", .text = "Affichage"});
-    const MenuItemSpec items[] = {
+    const MenuItemDefinition items[] = {
         {.name = "FilterAllApps", .text = "Toutes les applications", .shortcut = Cmd(Qt::Key_A),
          .checkMark = true},
         {.name = "FilterSysAppleApps", .text = "Applications système Apple", .shortcut = Cmd(Qt::Key_L),
@@ -152,12 +152,12 @@ void MainMenu::Untitled2()
         {.name = "mnuFilterMaskedApps", .text = "Applications masquées", .checkMark = true},
         {.name = "UntitledSeparator", .text = "-"},
     };
-    for (const MenuItemSpec& item : items)
+    for (const MenuItemDefinition& item : items)
         AddItem(QStringLiteral("FiltersMenu"), item);
 
     AddSubmenu(QStringLiteral("FiltersMenu"),
                {.name = "CategorySubItem", .text = "Par catégories...", .checkMark = true});
-    const MenuItemSpec categories[] = {
+    const MenuItemDefinition categories[] = {
         {"CategoryGame", "Divertissement et jeux", kPlain, Cmd(Qt::Key_G), &gamecontroller},
         {"CategoryProductivity", "Productivité", kPlain, Cmd(Qt::Key_D), &brainfilledheadprofile},
         {"CategoryCreativity", "Créativité", kPlain, Cmd(Qt::Key_C), &paintpalette},
@@ -169,7 +169,7 @@ void MainMenu::Untitled2()
         {"CategoryNews", "Informations et lecture", kPlain, Cmd(Qt::Key_N), &book},
         {"CategoryMisc", "Autres", kPlain, Cmd(Qt::Key_O), &ellipsiscircle},
     };
-    for (MenuItemSpec item : categories) {
+    for (MenuItemDefinition item : categories) {
         item.checkMark = true;
         AddItem(QStringLiteral("CategorySubItem"), item);
     }

@@ -15,7 +15,8 @@ Moxel::Moxel(int& argc, char** argv)
     setApplicationName(QStringLiteral("Moxel"));
     setApplicationVersion(QStringLiteral("1.3.0"));
     Constructor();
-    menuBar_ = MainMenu::Instance();
+    // The menu bar is built now, in French, before the locale is read.
+    MainMenu::Instance();
     platform::ColourPanel& panel = platform::use<platform::ColourPanel>();
     if (panel.isVisible())
         panel.close();
@@ -25,7 +26,7 @@ Moxel::~Moxel() = default;
 
 MainMenu* Moxel::MenuBar() const
 {
-    return menuBar_;
+    return MainMenu::Instance();
 }
 
 void Moxel::Event_Opening()

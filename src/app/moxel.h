@@ -53,8 +53,6 @@ public:
 private:
     void DockTileBadge();
     bool VersionPlusRecente(const QString& candidate, const QString& current);
-
-    QPointer<MainMenu> menuBar_;
 };
 
 // The running application object.

@@ -20,6 +20,7 @@ Window1::Window1()
     setObjectName(QStringLiteral("Window1.Window1"));
     _Layout();
     CreateControls();
+    AddMenuHandlers(this);
 }
 
 Window1::~Window1() = default;

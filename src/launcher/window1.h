@@ -151,7 +151,7 @@ public:
     QAction* mnuAbout();
 
     // ---- Window events ------------------------------------------------------
-    void AddMenuHandlers();                                            // app/
+    void AddMenuHandlers(QObject* target);                             // app/
     void SetEnglishMenuTexts();                                        // app/
     void Event_Opening();                                              // launcher/
     void Event_Resized();                                              // launcher/

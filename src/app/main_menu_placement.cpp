@@ -1,0 +1,101 @@
+#include "app/main_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+// Rows of points at the window's top that count as its top edge.
+constexpr int kTopEdgeRows = 2;
+
+// Every item with a shortcut that answers in the whole window.
+QList<QAction*> windowShortcutItems(const QList<QAction*>& items)
+{
+    QList<QAction*> found;
+    for (QAction* item : items) {
+        if (const QMenu* menu = item->menu<QMenu*>())
+            found += windowShortcutItems(menu->actions());
+        else if (!item->shortcut().isEmpty() && item->shortcutContext() == Qt::WindowShortcut)
+            found.append(item);
+    }
+    return found;
+}
+
+} // namespace
+
+void MainMenu::AttachToWindow(QWidget* window)
+{
+    const QList<QAction*> shortcutItems = windowShortcutItems(actions());
+    if (QWidget* previous = parentWidget(); previous && previous != window) {
+        for (QAction* item : shortcutItems)
+            previous->removeAction(item);
+    }
+    setParent(window);
+    hide();
+    // A hidden bar's shortcuts are off; carried by the window itself they
+    // answer whether the bar shows or not.
+    for (QAction* item : shortcutItems)
+        window->addAction(item);
+    FitToWindow();
+    // The canvas takes every pointer event under the bar's place, so the
+    // pointer is watched on its way to any widget of the window rather than
+    // intercepted.
+    qApp->installEventFilter(this);
+}
+
+void MainMenu::FitToWindow()
+{
+    if (const QWidget* window = parentWidget())
+        setGeometry(0, 0, window->width(), sizeHint().height());
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    const QWidget* window = parentWidget();
+    if (!window)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == window) {
+            const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+            FollowPointer(window->mapFromGlobal(global.toPoint()));
+        }
+        break;
+    }
+    case QEvent::Resize:
+        if (watched == window)
+            FitToWindow();
+        break;
+    case QEvent::Leave:
+        if (watched == window)
+            HideUnlessInUse();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void MainMenu::FollowPointer(QPoint inWindow)
+{
+    if (!isVisible()) {
+        if (inWindow.y() < kTopEdgeRows && parentWidget()->rect().contains(inWindow)) {
+            FitToWindow();
+            // Controls made after the bar would otherwise cover it.
+            raise();
+            show();
+        }
+    } else if (inWindow.y() >= height()) {
+        HideUnlessInUse();
+    }
+}
+
+void MainMenu::HideUnlessInUse()
+{
+    // An open menu keeps the bar until the pointer moves on after it closes.
+    if (isVisible() && !QApplication::activePopupWidget())
+        hide();
+}

@@ -1,0 +1,35 @@
+#include "launcher/window1.h"
+
+#include "app/moxel.h"
+
+#include <QAction>
+
+void Window1::SetEnglishMenuTexts()
+{
+    // The bar is built in French; the quit item and the hidden menus keep it.
+    if (App().LangFR)
+        return;
+    FilterAllApps()->setText(QStringLiteral("All Applications"));
+    FilterSysAppleApps()->setText(QStringLiteral("Apple System Applications"));
+    FilterMASApps()->setText(QStringLiteral("Mac App Store Applications"));
+    FilterOthers()->setText(QStringLiteral("Third-party Applications"));
+    FilterPopularApps()->setText(QStringLiteral("Most Used Applications"));
+    FilterRecentsApps()->setText(QStringLiteral("Recent Applications"));
+    mnuFilterMaskedApps()->setText(QStringLiteral("Hidden Applications"));
+    CategorySubItem()->setText(QStringLiteral("By Categories..."));
+    CategoryGame()->setText(QStringLiteral("Entertainment and games"));
+    CategoryProductivity()->setText(QStringLiteral("Productivity"));
+    CategoryCreativity()->setText(QStringLiteral("Creativity"));
+    CategorySocialNetwork()->setText(QStringLiteral("Social media"));
+    CategoryUtilities()->setText(QStringLiteral("Utilities"));
+    CategoryBusiness()->setText(QStringLiteral("Business and finance"));
+    CategoryDev()->setText(QStringLiteral("Development"));
+    CategoryEducation()->setText(QStringLiteral("Education"));
+    CategoryNews()->setText(QStringLiteral("News and reading"));
+    CategoryMisc()->setText(QStringLiteral("Others"));
+    mnuAbout()->setText(QStringLiteral("About Moxel"));
+    mnuReglages()->setText(QStringLiteral("Settings"));
+    mnuCheckUpdate()->setText(QStringLiteral("Check for Updates..."));
+    FiltersMenu()->setText(QStringLiteral("View"));
+    HelpMenu()->setText(QStringLiteral("Help"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/main_menu.h"
+#include "launcher/window1.h"
+
+#include <QAction>
+#include <QMenu>
+#include <memory>
+#include <vector>
+
+// A launcher window holding the menu bar. The bar goes with the window, so
+// every test that changes the bar starts from a freshly built one.
+struct WindowWithMenuBar {
+    WindowWithMenuBar() : window(new Window1()), bar(MainMenu::HeldBy(window.get())) {}
+    std::unique_ptr<Window1> window;
+    MainMenu* bar;
+};
+
+struct MenuNode {
+    QAction* item;
+    int depth;
+};
+
+// Every menu, item and separator of the bar in bar order, with its depth
+// (1 for the menus, 2 for their items, 3 for the categories).
+inline std::vector<MenuNode> MenuTree(const QList<QAction*>& items, int depth = 1)
+{
+    std::vector<MenuNode> nodes;
+    for (QAction* item : items) {
+        nodes.push_back({item, depth});
+        if (const QMenu* menu = item->menu<QMenu*>()) {
+            const std::vector<MenuNode> below = MenuTree(menu->actions(), depth + 1);
+            nodes.insert(nodes.end(), below.begin(), below.end());
+        }
+    }
+    return nodes;
+}

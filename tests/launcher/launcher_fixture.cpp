@@ -76,10 +76,11 @@ void LauncherTest::moveTo(int x, int y)
 void LauncherTest::wheel(int right, int down)
 {
     const QPointF at(700, 400);
-    // Qt counts a scroll to the right or down as negative.
-    QWheelEvent event(at, window->Canvas1()->mapToGlobal(at), QPoint(), QPoint(-right, -down),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(window->Canvas1(), &event);
+    // Qt counts a scroll to the right or down as negative. The window system's
+    // wheel events rise from the canvas to the window; a sent one does not.
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(-right, -down), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window.get(), &event);
 }
 
 void LauncherTest::countPaints()

@@ -23,7 +23,7 @@ protected:
     // Makes the records the active view, counts its pages and shows one.
     void showView(AppList view, qint64 page = 0);
 
-    // Events as the window system delivers them to the canvas.
+    // Events as the window system delivers them.
     void press(int x, int y, Qt::MouseButton button = Qt::LeftButton);
     void moveTo(int x, int y);
     void wheel(int right, int down = 0);

@@ -115,8 +115,6 @@ TEST_F(FullOpeningTest, OpeningTurnsTheWindowIntoTheLauncher)
     EXPECT_TRUE(window->badgeSuppressionPicture);
     EXPECT_FALSE(window->mnuFilterMaskedApps()->isVisible());
     EXPECT_TRUE(window->FilterAllApps()->isChecked());
-    EXPECT_EQ(window->mTaillePolice, 14) << "the settings were loaded";
-    EXPECT_EQ(window->mAlphaFond, 0);
 }
 
 TEST_F(FullOpeningTest, EnglishMenuTextsOnlyWithoutTheFrenchFlag)

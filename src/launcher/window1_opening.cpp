@@ -35,9 +35,15 @@ void Window1::PlacerSurEcranPrincipal()
     const QRectF frame = platform::use<platform::Screens>().mainScreenFrame();
     move(0, 0);
     // Width, then height: each size change runs the resize handler, so the
-    // cells and the canvas match the full-screen window before the scan.
-    resize(static_cast<int>(frame.width()), height());
-    resize(width(), static_cast<int>(frame.height()));
+    // cells and the canvas match the full-screen window before the scan. A
+    // hidden window would get its resize event only once shown.
+    const auto resizeTo = [this](int newWidth, int newHeight) {
+        resize(newWidth, newHeight);
+        if (!isVisible())
+            Event_Resized();
+    };
+    resizeTo(static_cast<int>(frame.width()), height());
+    resizeTo(width(), static_cast<int>(frame.height()));
 }
 
 void Window1::Event_Resized()

@@ -62,6 +62,15 @@ TEST_F(OpeningTest, WindowCoversTheMainScreenWithCellsSizedForIt)
     }
 }
 
+TEST_F(OpeningTest, HiddenWindowIsFittedBeforeItIsShown)
+{
+    open(600, 400);
+    window->hide();
+    window->PlacerSurEcranPrincipal();
+    EXPECT_EQ(window->Canvas1()->size(), QSize(1440, 900));
+    EXPECT_EQ(window->tailleIconePoints, 95);
+}
+
 TEST_F(OpeningTest, NoMainScreenStopsBeforeTheWindowIsPlaced)
 {
     open(600, 400);

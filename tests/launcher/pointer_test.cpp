@@ -1,6 +1,7 @@
 #include "launcher_fixture.h"
 
 #include "launcher/canvas.h"
+#include "marking_bundle.h"
 
 #include <QDir>
 
@@ -71,6 +72,17 @@ TEST_F(PointerTest, LaunchShowsThePageAgainWithoutFocusThenCloses)
 
     window->mNSSwitch1State = false;
     press(250, 150);
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(PointerTest, PressStartsTheRealBundleThenCloses)
+{
+    platform::ScopedService<platform::Workspace> system(
+        platform::defaultImplementation<platform::Workspace>());
+    MarkingBundle bundle(QStringLiteral("marker"));
+    window->apps[8]->chemin = bundle.path;
+    press(250 + 152, 150 + 152); // item 8
+    EXPECT_TRUE(bundle.marked());
     EXPECT_TRUE(closed());
 }
 

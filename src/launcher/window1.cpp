@@ -5,15 +5,9 @@
 #include "launcher/text_field.h"
 #include "platform/system_log.h"
 
-#include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
-
-namespace {
-// The registration does not keep the window alive: it forgets a closed one.
-QPointer<Window1> g_shared;
-}
 
 Window1::Window1()
 {
@@ -27,10 +21,10 @@ Window1::~Window1() = default;
 
 Window1* Window1::Shared()
 {
-    if (g_shared)
-        return g_shared;
+    if (sharedInstance_)
+        return sharedInstance_;
     auto* window = new Window1();
-    g_shared = window;
+    sharedInstance_ = window;
     window->show();
     window->Event_Opening();
     return window;
@@ -38,7 +32,7 @@ Window1* Window1::Shared()
 
 Window1* Window1::SharedIfOpen()
 {
-    return g_shared;
+    return sharedInstance_;
 }
 
 void Window1::_Layout()
@@ -148,7 +142,9 @@ void Window1::resizeEvent(QResizeEvent* event)
 void Window1::wheelEvent(QWheelEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const QPoint delta = event->angleDelta();
+    // Qt counts a scroll to the right or down as negative; the handler, as
+    // the framework's wheel event, counts it as positive.
+    const QPoint delta = -event->angleDelta();
     if (Event_MouseWheel(at.x(), at.y(), delta.x(), delta.y()))
         event->accept();
     else

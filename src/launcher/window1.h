@@ -4,6 +4,7 @@
 #include "platform/color.h"
 #include "platform/picture.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,6 +30,10 @@ public:
     static Window1* Shared();
     // The open launcher window, or none; never makes one.
     static Window1* SharedIfOpen();
+private:
+    // The registration does not keep the window alive: it forgets a closed one.
+    static inline QPointer<Window1> sharedInstance_;
+public:
 
     // ---- Application lists ------------------------------------------------
 private:
@@ -229,8 +234,11 @@ private:
     void AfficherBadgeSuppression();                                   // launcher/
     void CacherBadgeSuppression();                                     // launcher/
     void ChargerBadgeSuppression();                                    // launcher/
+    void ChargerBadgeSuppression(const QByteArray& svg);               // launcher/
     void AnimerBadgeHover(bool survol);                                // launcher/
     void DeplacerFocus(qint64 dx, qint64 dy);                          // launcher/
+    void LancerApplication(const AppInfoRef& app);                     // launcher/
+    void PlacerSurEcranPrincipal();                                    // launcher/
 public:
     qint64 ComparerAppsParNom(const AppInfoRef& a, const AppInfoRef& b); // catalogue/
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// The framework's microsecond counter (time since the program started).
+// The framework's microsecond counter (time since the system started).
 class Clock {
 public:
     virtual ~Clock() = default;

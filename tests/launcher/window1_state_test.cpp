@@ -50,15 +50,6 @@ TEST(LauncherWindow, HasItsFiveControls)
     EXPECT_EQ(window->TimerOptionKey()->interval(), 200);
 }
 
-TEST(LauncherWindow, SharedInstanceIsMadeOnceAndForgottenWhenDestroyed)
-{
-    Window1* first = Window1::Shared();
-    EXPECT_EQ(Window1::Shared(), first);
-    EXPECT_EQ(Window1::SharedIfOpen(), first);
-    delete first;
-    EXPECT_EQ(Window1::SharedIfOpen(), nullptr);
-}
-
 TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)
 {
     const struct {

@@ -1,17 +1,21 @@
 #include "platform/clock.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 
 namespace platform {
 namespace {
 
+// The monotonic clock counts from the system's start, as the framework's
+// microsecond counter does: it is already large when the program starts, so
+// a first reading is never mistaken for "just now".
 class MonotonicClock final : public Clock {
 public:
-    MonotonicClock() { timer_.start(); }
-    qint64 microseconds() override { return timer_.nsecsElapsed() / 1000; }
-
-private:
-    QElapsedTimer timer_;
+    qint64 microseconds() override
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 } // namespace

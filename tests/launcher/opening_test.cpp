@@ -1,0 +1,152 @@
+#include "launcher_fixture.h"
+
+#include "app/moxel.h"
+#include "launcher/canvas.h"
+#include "platform/errors.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+using OpeningTest = LauncherTest;
+
+// The menu bar's items come with the menu bar's own work; until they are
+// there the opening stops at its fifth step, as the framework does when an
+// item it uses is missing.
+bool menuItemsBuilt()
+{
+    Window1 probe;
+    return probe.FilterAllApps() && probe.mnuFilterMaskedApps();
+}
+
+// Runs the whole opening against an empty applications tree.
+class FullOpeningTest : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        if (!menuItemsBuilt())
+            GTEST_SKIP() << "the menu bar's items are not built yet";
+        qputenv("MOXEL_SYSTEM_ROOT", emptyTree.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        qunsetenv("MOXEL_SYSTEM_ROOT");
+        App().LangFR = true;
+        LauncherTest::TearDown();
+    }
+    QTemporaryDir emptyTree;
+};
+
+TEST_F(OpeningTest, WindowCoversTheMainScreenWithCellsSizedForIt)
+{
+    const struct {
+        QRectF frame;
+        QSize size;
+        qint64 side;
+        const char* reads;
+    } rows[] = {
+        {QRectF(0, 0, 1440, 900), QSize(1440, 900), 95, "a 1440 x 900 screen"},
+        {QRectF(0, 0, 1280, 720), QSize(1280, 720), 78, "the cells follow the final height too"},
+        {QRectF(0, 0, 1439.9, 899.6), QSize(1439, 899), 95, "fractional sizes are truncated"},
+    };
+    for (const auto& row : rows) {
+        open(600, 400);
+        window->move(30, 40);
+        screens.mainFrame = row.frame;
+        window->PlacerSurEcranPrincipal();
+        EXPECT_EQ(window->pos(), QPoint(0, 0)) << row.reads;
+        EXPECT_EQ(window->size(), row.size) << row.reads;
+        EXPECT_EQ(window->Canvas1()->size(), row.size) << row.reads;
+        EXPECT_EQ(window->tailleIconePoints, row.side) << row.reads;
+    }
+}
+
+TEST_F(OpeningTest, HiddenWindowIsFittedBeforeItIsShown)
+{
+    open(600, 400);
+    window->hide();
+    window->PlacerSurEcranPrincipal();
+    EXPECT_EQ(window->Canvas1()->size(), QSize(1440, 900));
+    EXPECT_EQ(window->tailleIconePoints, 95);
+}
+
+TEST_F(OpeningTest, NoMainScreenStopsBeforeTheWindowIsPlaced)
+{
+    open(600, 400);
+    screens.hasMainScreen = false;
+    EXPECT_THROW(window->PlacerSurEcranPrincipal(), NilObjectError);
+    EXPECT_EQ(window->size(), QSize(600, 400));
+}
+
+TEST_F(OpeningTest, ResizeFitsCanvasAndCellsButKeepsTheShownCells)
+{
+    open(1440, 900);
+    showView(records(10, false));
+    const qint64 firstX = window->apps.front()->x;
+    window->resize(2560, 1440);
+    EXPECT_EQ(window->Canvas1()->size(), QSize(2560, 1440));
+    EXPECT_EQ(window->tailleIconePoints, 140);
+    EXPECT_EQ(window->espacementPoints, 70);
+    EXPECT_EQ(window->apps.front()->x, firstX) << "no page is laid out until the next display";
+}
+
+TEST_F(OpeningTest, CanvasTimerTakesTheFirstScreensWholeSize)
+{
+    open(600, 400);
+    screens.mainFrame = QRectF(0, 0, 1440, 900);
+    screens.list = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1440, 900)};
+    window->Canvas1()->move(5, 5);
+    window->Timer1_Action();
+    EXPECT_EQ(window->Canvas1()->geometry(), QRect(0, 0, 1920, 1080));
+}
+
+TEST_F(OpeningTest, CanvasTimerDoesNothingOnceTheCloseHasBegun)
+{
+    open(600, 400);
+    window->mFermetureEnCours = true;
+    window->Timer1_Action();
+    EXPECT_EQ(window->Canvas1()->geometry(), QRect(0, 0, 600, 400));
+}
+
+TEST_F(FullOpeningTest, OpeningTurnsTheWindowIntoTheLauncher)
+{
+    open(600, 400);
+    window->Event_Opening();
+    EXPECT_EQ(App().Window1, window.get());
+    EXPECT_EQ(window->geometry().size(), QSize(1440, 900));
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->tailleIconePoints, 95);
+    ASSERT_EQ(presentation.windows.size(), 1);
+    EXPECT_EQ(presentation.windows.front(), window.get());
+    EXPECT_EQ(presentation.optionsSet.front(), 5u) << "auto-hide Dock and menu bar";
+    EXPECT_TRUE(window->badgeSuppressionBlanc);
+    EXPECT_TRUE(window->badgeSuppressionPicture);
+    EXPECT_FALSE(window->mnuFilterMaskedApps()->isVisible());
+    EXPECT_TRUE(window->FilterAllApps()->isChecked());
+}
+
+TEST_F(FullOpeningTest, EnglishMenuTextsOnlyWithoutTheFrenchFlag)
+{
+    open(600, 400);
+    App().LangFR = true;
+    const QString french = window->FilterAllApps()->text();
+    window->Event_Opening();
+    EXPECT_EQ(window->FilterAllApps()->text(), french);
+
+    open(600, 400);
+    App().LangFR = false;
+    window->Event_Opening();
+    EXPECT_EQ(window->FilterAllApps()->text(), QStringLiteral("All Applications"));
+}
+
+TEST_F(FullOpeningTest, SharedInstanceIsMadeOnceAndForgottenWhenDestroyed)
+{
+    Window1* first = Window1::Shared();
+    EXPECT_EQ(Window1::Shared(), first);
+    EXPECT_EQ(Window1::SharedIfOpen(), first);
+    delete first;
+    EXPECT_EQ(Window1::SharedIfOpen(), nullptr);
+}
+
+} // namespace

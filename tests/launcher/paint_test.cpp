@@ -1,0 +1,185 @@
+#include "launcher_fixture.h"
+
+#include "launcher/canvas_fonts.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+namespace {
+
+// The worked example: cells of 95 on a 1440 x 900 canvas, page 2 of 3, the
+// first cell at (216, 104) hovered and focused.
+class PaintTest : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        open(1440, 900);
+        AppList view = records(80, false);
+        const Picture red = makePicture(solid(Qt::red));
+        for (const AppInfoRef& app : view) {
+            app->icone = red;
+            app->nom = QStringLiteral("AAA"); // no descender below the baseline
+        }
+        showView(view, 1);
+        // The grid's last row reaches down to the dots: leave it blank.
+        for (size_t i = 28; i < 35; ++i) {
+            window->apps[i]->icone.reset();
+            window->apps[i]->nom.clear();
+        }
+        window->mCouleurFond = Color::rgb(75, 175, 247);
+        window->mAlphaFond = 0;
+        window->mTaillePolice = 14;
+        window->ChargerBadgeSuppression();
+        window->appSurvolActuelle = window->apps.front();
+        window->mFocusActif = true;
+        window->mIndexFocus = 0;
+    }
+
+    static QImage solid(const QColor& colour)
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    }
+
+    QImage render() const
+    {
+        QImage image(1440, 900, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        window->Canvas1_Paint(painter);
+        painter.end();
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+
+    static bool near(QRgb pixel, const QColor& expected, int tolerance = 8)
+    {
+        const QColor c = QColor::fromRgba(pixel);
+        return std::abs(c.red() - expected.red()) <= tolerance
+               && std::abs(c.green() - expected.green()) <= tolerance
+               && std::abs(c.blue() - expected.blue()) <= tolerance
+               && std::abs(c.alpha() - expected.alpha()) <= tolerance;
+    }
+
+    // Whether any pixel of the area is close to white.
+    static bool hasWhite(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (near(image.pixel(x, y), Qt::white, 60))
+                    return true;
+        return false;
+    }
+
+    const QColor background{75, 175, 247};
+    const QColor otherDot{128, 128, 128};
+    const QColor ring{0, 122, 255};
+};
+
+TEST_F(PaintTest, WorkedExampleDrawsEachElementWhereTheGeometrySays)
+{
+    const QImage image = render();
+    EXPECT_TRUE(near(image.pixel(5, 5), background)) << "opaque background";
+    EXPECT_TRUE(near(image.pixel(263, 150), Qt::red)) << "the icon fills its cell";
+
+    EXPECT_TRUE(near(image.pixel(301, 103), Qt::white, 20)) << "badge disc, above the cell's top";
+    const QColor cross = QColor::fromRgba(image.pixel(301, 109));
+    EXPECT_LT(cross.red(), 140) << "the badge's cross at its centre (291 + 10, 99 + 10)";
+    EXPECT_TRUE(near(image.pixel(289, 109), Qt::red)) << "the badge starts at x = 291";
+
+    EXPECT_TRUE(near(image.pixel(263, 111), ring)) << "ring inset by 7 from the cell";
+    EXPECT_TRUE(near(image.pixel(263, 118), Qt::red)) << "the ring is an outline";
+
+    EXPECT_TRUE(near(image.pixel(700, 804), otherDot)) << "dot of page 1 at x = 696";
+    EXPECT_TRUE(near(image.pixel(720, 804), Qt::white)) << "current page's dot at x = 716";
+    EXPECT_TRUE(near(image.pixel(740, 804), otherDot)) << "dot of page 3 at x = 736";
+    EXPECT_TRUE(near(image.pixel(710, 804), background)) << "gap between dots";
+    EXPECT_TRUE(near(image.pixel(700, 797), background)) << "dots start at y = 800";
+
+    EXPECT_TRUE(hasWhite(image, QRect(216, 196, 95, 12))) << "title above its baseline at 208";
+    EXPECT_FALSE(hasWhite(image, QRect(200, 210, 127, 6))) << "nothing of the title below 209";
+    EXPECT_TRUE(hasWhite(image, QRect(690, 849, 60, 11))) << "page text above its baseline at 860";
+    EXPECT_FALSE(hasWhite(image, QRect(690, 862, 60, 8)));
+}
+
+TEST_F(PaintTest, FullyTransparentBackgroundStillShowsTheGrid)
+{
+    window->mAlphaFond = 255;
+    const QImage image = render();
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
+    EXPECT_TRUE(near(image.pixel(263, 150), Qt::red));
+    EXPECT_TRUE(near(image.pixel(720, 804), Qt::white));
+}
+
+TEST_F(PaintTest, NoPageIndicatorWithOnePageOrWhileSearching)
+{
+    const struct {
+        qint64 pages;
+        bool searching;
+        const char* reads;
+    } rows[] = {{1, false, "a single page"}, {3, true, "search mode with three pages"}};
+    for (const auto& row : rows) {
+        window->nombrePages = row.pages;
+        window->mModeRecherche = row.searching;
+        const QImage image = render();
+        for (int x = 0; x < 1440; x += 4)
+            ASSERT_TRUE(near(image.pixel(x, 804), background)) << row.reads << " at x=" << x;
+        EXPECT_FALSE(hasWhite(image, QRect(600, 849, 240, 11))) << row.reads;
+    }
+}
+
+TEST_F(PaintTest, RingOnlyForAFocusInsideTheShownItems)
+{
+    const struct {
+        bool active;
+        qint64 index;
+    } rows[] = {{true, 35}, {true, -1}, {false, 0}};
+    for (const auto& row : rows) {
+        window->mFocusActif = row.active;
+        window->mIndexFocus = row.index;
+        EXPECT_TRUE(near(render().pixel(263, 111), Qt::red)) << row.active << " " << row.index;
+    }
+}
+
+TEST_F(PaintTest, BadgeOnlyOnTheHoveredItemStillShown)
+{
+    window->appSurvolActuelle = std::make_shared<AppInfo>(*window->apps.front());
+    EXPECT_TRUE(near(render().pixel(301, 103), background)) << "a record of another page";
+    window->appSurvolActuelle = window->apps[1];
+    const QImage image = render();
+    EXPECT_TRUE(near(image.pixel(301, 103), background));
+    EXPECT_TRUE(near(image.pixel(301 + 152, 103), Qt::white, 20)) << "the next cell's badge";
+}
+
+TEST_F(PaintTest, BadgeIsDrawnWhenItsPictureIsMissing)
+{
+    window->badgeSuppressionBlanc.reset();
+    const QImage image = render();
+    EXPECT_TRUE(near(image.pixel(301, 103), Qt::white, 20));
+    EXPECT_LT(QColor::fromRgba(image.pixel(301, 109)).red(), 140);
+}
+
+TEST_F(PaintTest, EmptyPageShowsOnlyBackgroundAndIndicator)
+{
+    window->apps.clear();
+    const QImage image = render();
+    EXPECT_TRUE(near(image.pixel(263, 150), background));
+    EXPECT_TRUE(near(image.pixel(720, 804), Qt::white));
+}
+
+TEST(CanvasFonts, NamedFamilyFallsBackToTheSystemFont)
+{
+    QImage device(10, 10, QImage::Format_ARGB32);
+    const QFont title = CanvasFont(QStringLiteral("SF Pro Text"), 14, device);
+    const QString expected = QFontDatabase::hasFamily(QStringLiteral("SF Pro Text"))
+                                 ? QStringLiteral("SF Pro Text")
+                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    EXPECT_EQ(title.family(), expected);
+    EXPECT_EQ(CanvasFont(QStringLiteral("System"), 10, device).family(),
+              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_NEAR(QFontInfo(title).pixelSize(), 14, 1) << "canvas points are pixels";
+}
+
+} // namespace

@@ -35,46 +35,38 @@ bool isRecent(const AppInfo& app, const QList<RecentAppsHelper::RecentEntry>& re
     return false;
 }
 
+// The handlers of views 0 to 3. Their own item is looked up after the marks
+// are cleared, so a missing item stops them with the marks already cleared.
+bool chooseView(Window1& window, QAction* (Window1::*item)(), qint64 code)
+{
+    window.ClearFilterMenuChecks();
+    window.ClearCategoryMenuChecks();
+    window.mCategorieSelectionnee = -1;
+    SetCheckMark((window.*item)(), true);
+    window.AppliquerFiltre(code);
+    return true;
+}
+
 } // namespace
 
 bool Window1::_FilterAllApps_Action()
 {
-    ClearFilterMenuChecks();
-    ClearCategoryMenuChecks();
-    mCategorieSelectionnee = -1;
-    SetCheckMark(FilterAllApps(), true);
-    AppliquerFiltre(kViewAll);
-    return true;
+    return chooseView(*this, &Window1::FilterAllApps, kViewAll);
 }
 
 bool Window1::_FilterSysAppleApps_Action()
 {
-    ClearFilterMenuChecks();
-    ClearCategoryMenuChecks();
-    mCategorieSelectionnee = -1;
-    SetCheckMark(FilterSysAppleApps(), true);
-    AppliquerFiltre(kViewAppleSystem);
-    return true;
+    return chooseView(*this, &Window1::FilterSysAppleApps, kViewAppleSystem);
 }
 
 bool Window1::_FilterMASApps_Action()
 {
-    ClearFilterMenuChecks();
-    ClearCategoryMenuChecks();
-    mCategorieSelectionnee = -1;
-    SetCheckMark(FilterMASApps(), true);
-    AppliquerFiltre(kViewMacAppStore);
-    return true;
+    return chooseView(*this, &Window1::FilterMASApps, kViewMacAppStore);
 }
 
 bool Window1::_FilterOthers_Action()
 {
-    ClearFilterMenuChecks();
-    ClearCategoryMenuChecks();
-    mCategorieSelectionnee = -1;
-    SetCheckMark(FilterOthers(), true);
-    AppliquerFiltre(kViewThirdParty);
-    return true;
+    return chooseView(*this, &Window1::FilterOthers, kViewThirdParty);
 }
 
 bool Window1::_FilterRecentsApps_Action()

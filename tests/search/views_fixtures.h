@@ -29,6 +29,18 @@ inline AppList MakeRecords(int count, qint64 categorie = 3)
     return records;
 }
 
+// Five records across kinds and categories: Notes (Apple, productivity),
+// Pages and Keynote (App Store, productivity), Xcode (App Store, development)
+// and Slack (third party, social media).
+struct SampleCatalogue {
+    AppInfoRef notes = MakeRecord(QStringLiteral("Notes"), QStringLiteral("/System/Applications/Notes.app"), 1, 5);
+    AppInfoRef pages = MakeRecord(QStringLiteral("Pages"), QStringLiteral("/Applications/Pages.app"), 2, 5);
+    AppInfoRef xcode = MakeRecord(QStringLiteral("Xcode"), QStringLiteral("/Applications/Xcode.app"), 2, 10);
+    AppInfoRef slack = MakeRecord(QStringLiteral("Slack"), QStringLiteral("/Applications/Slack.app"), 3, 7);
+    AppInfoRef keynote = MakeRecord(QStringLiteral("Keynote"), QStringLiteral("/Applications/Keynote.app"), 2, 5);
+    AppList all() const { return {notes, pages, xcode, slack, keynote}; }
+};
+
 // Records the URLs it is asked to open.
 class RecordingUrlOpener : public platform::UrlOpener {
 public:

@@ -35,7 +35,7 @@ bool notBuiltYet(const std::function<void()>& probe, const char* operation)
     return log.contains(QString::fromLatin1(operation) + QStringLiteral(": not available yet"));
 }
 
-class ViewsWithMenus : public testing::Test {
+class ViewsWithMenus : public testing::Test, protected SampleCatalogue {
 protected:
     void SetUp() override
     {
@@ -43,7 +43,7 @@ protected:
         App().Window1 = window;
         if (notBuiltYet([this] { window->FilterAllApps(); }, "FilterAllApps"))
             GTEST_SKIP() << "waits for the menu bar and its accessors";
-        window->toutesLesAppsOriginales = {notes, pages, xcode, slack, keynote};
+        window->toutesLesAppsOriginales = all();
         window->mCategorieSelectionnee = -1;
     }
     void TearDown() override { delete window; }
@@ -69,11 +69,6 @@ protected:
 
     ScopedHome home;
     Window1* window = nullptr;
-    AppInfoRef notes = MakeRecord(QStringLiteral("Notes"), QStringLiteral("/System/Applications/Notes.app"), 1, 5);
-    AppInfoRef pages = MakeRecord(QStringLiteral("Pages"), QStringLiteral("/Applications/Pages.app"), 2, 5);
-    AppInfoRef xcode = MakeRecord(QStringLiteral("Xcode"), QStringLiteral("/Applications/Xcode.app"), 2, 10);
-    AppInfoRef slack = MakeRecord(QStringLiteral("Slack"), QStringLiteral("/Applications/Slack.app"), 3, 7);
-    AppInfoRef keynote = MakeRecord(QStringLiteral("Keynote"), QStringLiteral("/Applications/Keynote.app"), 2, 5);
 };
 
 TEST_F(ViewsWithMenus, AViewChoiceLeavesOnlyItsOwnMark)
@@ -175,16 +170,11 @@ TEST_F(ViewsWithMenus, TheRecentViewEndsTheSearchButKeepsTheField)
     EXPECT_EQ(window->TextField1()->text(), QStringLiteral("sa"));
 }
 
-class ViewsWithLauncher : public testing::Test {
+class ViewsWithLauncher : public testing::Test, protected SampleCatalogue {
 protected:
-    void SetUp() override { window->toutesLesAppsOriginales = {notes, pages, xcode, slack, keynote}; }
+    void SetUp() override { window->toutesLesAppsOriginales = all(); }
 
     std::unique_ptr<Window1> window = std::make_unique<Window1>();
-    AppInfoRef notes = MakeRecord(QStringLiteral("Notes"), QStringLiteral("/System/Applications/Notes.app"), 1, 5);
-    AppInfoRef pages = MakeRecord(QStringLiteral("Pages"), QStringLiteral("/Applications/Pages.app"), 2, 5);
-    AppInfoRef xcode = MakeRecord(QStringLiteral("Xcode"), QStringLiteral("/Applications/Xcode.app"), 2, 10);
-    AppInfoRef slack = MakeRecord(QStringLiteral("Slack"), QStringLiteral("/Applications/Slack.app"), 3, 7);
-    AppInfoRef keynote = MakeRecord(QStringLiteral("Keynote"), QStringLiteral("/Applications/Keynote.app"), 2, 5);
 };
 
 TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)

@@ -205,7 +205,7 @@ public:
     void OnAuthenticationResult(bool success, const QString& errorText); // actions/
     void OnSwitchAuthResult(bool success, const QString& errorText);   // actions/
     void AuthenticationComplete(bool success, const QString& errorText); // actions/
-    void AfficherAppsPopulaires();                                     // search/
+    void AfficherAppsPopulaires(const AppList& populaires);           // search/
     void OuvrirApplication(const AppInfoRef& app);                     // actions/
 
     // ---- Private operations ---------------------------------------------------
@@ -227,6 +227,7 @@ private:
     void AfficherQuickLook(const AppInfoRef& app);                     // actions/
     void CreerAlias(const AppInfoRef& app);                            // actions/
     void UpdateCategoryMenuChecks();                                   // search/
+    void AfficherNouvelleVue();                                        // search/
     void ChargerConfiguration();                                       // settings/
     void FiltrerEtAfficherRecherche(const QString& texte);             // search/
     void PositionnerTextFieldRecherche();                              // search/

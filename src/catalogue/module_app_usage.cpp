@@ -1,0 +1,164 @@
+#include "catalogue/module_app_usage.h"
+
+#include "launcher/window1.h"
+#include "platform/message_dialogs.h"
+#include "platform/system_log.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace ModuleAppUsage {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Seconds from 1970-01-01 to 2001-01-01, the database's epoch.
+constexpr double kDatabaseEpochOffset = 978307200.0;
+
+// The cutoff is bound as a parameter, so SQLite compares with the exact value
+// computed rather than with a text rendering of it.
+constexpr char kCountQuery[] =
+    "SELECT ZVALUESTRING AS bundle_id, COUNT(*) AS launch_count FROM ZOBJECT "
+    "WHERE ZSTREAMNAME = '/app/usage' AND ZSTARTDATE > ?1 "
+    "AND ZVALUESTRING IS NOT NULL AND ZVALUESTRING != '' "
+    "GROUP BY ZVALUESTRING ORDER BY launch_count DESC";
+
+QString errorText(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+int columnIndex(sqlite3_stmt* statement, const char* name)
+{
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        if (qstricmp(sqlite3_column_name(statement, i), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+// Runs the query and stores its rows; false with the database's message on
+// the first failure, keeping the rows stored until then.
+bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, kCountQuery, -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_bind_double(statement, 1, cutoff) != SQLITE_OK) {
+        failure = errorText(db);
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const int bundleColumn = columnIndex(statement, "bundle_id");
+    const int countColumn = columnIndex(statement, "launch_count");
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        const QString bundleId = columnText(statement, bundleColumn);
+        if (bundleId.contains(QLatin1Char('.')))
+            counts.insert(bundleId, sqlite3_column_int64(statement, countColumn));
+    }
+    if (step != SQLITE_DONE)
+        failure = errorText(db);
+    sqlite3_finalize(statement);
+    return step == SQLITE_DONE;
+}
+
+void showNote(const QString& title, const QString& message, const QString& explanation)
+{
+    platform::MessageDialogRequest request;
+    request.title = title;
+    request.message = message;
+    request.explanation = explanation;
+    request.iconType = 0;
+    platform::use<platform::MessageDialogs>().showModal(request);
+}
+
+} // namespace
+
+double UsageCutoff(qint64 days, double nowSince1970)
+{
+    return nowSince1970 - double(days) * kSecondsPerDay - kDatabaseEpochOffset;
+}
+
+UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
+{
+    UsageCounts counts;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
+        // The handle is freed even when the open failed.
+        sqlite3_close(db);
+        return counts;
+    }
+    QString failure;
+    if (!readRows(db, cutoff, counts, failure))
+        SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ") + failure);
+    sqlite3_close(db);
+    return counts;
+}
+
+UsageCounts GetAppUsageStats(qint64 days)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
+                         + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db introuvable"));
+        return {};
+    }
+    if (!file.isReadable()) {
+        SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis"));
+        return {};
+    }
+    const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return ReadUsageCounts(path, UsageCutoff(days, now));
+}
+
+int CompareAppsByLaunchCount(const AppInfoRef& a, const AppInfoRef& b)
+{
+    if (a->launchCount > b->launchCount)
+        return -1;
+    if (a->launchCount < b->launchCount)
+        return 1;
+    return 0;
+}
+
+void DisplayPopularApps()
+{
+    Window1* window = Window1::Shared();
+    const UsageCounts counts = GetAppUsageStats(window->mPeriodePopularApps);
+    if (counts.isEmpty()) {
+        showNote(QStringLiteral("Aucune donnée"), QStringLiteral("Aucun historique d'utilisation disponible."),
+                 QStringLiteral("Les statistiques se construisent au fil de votre utilisation du Mac."));
+        return;
+    }
+
+    AppList popular;
+    for (const AppInfoRef& app : window->toutesLesAppsOriginales) {
+        const auto found = counts.constFind(app->bundleIdentifier);
+        if (app->bundleIdentifier.isEmpty() || found == counts.constEnd())
+            continue;
+        app->launchCount = found.value();
+        popular.push_back(app);
+    }
+    if (popular.empty()) {
+        showNote(QStringLiteral("Aucune correspondance"), QStringLiteral("Aucune application populaire trouvée."),
+                 QStringLiteral("Les applications installées ne correspondent pas à l'historique d'utilisation."));
+        return;
+    }
+
+    // Stable, so equally used applications keep their catalogue order.
+    std::stable_sort(popular.begin(), popular.end(), [](const AppInfoRef& a, const AppInfoRef& b) {
+        return CompareAppsByLaunchCount(a, b) < 0;
+    });
+    Window1::Shared()->AfficherAppsPopulaires(popular);
+}
+
+} // namespace ModuleAppUsage

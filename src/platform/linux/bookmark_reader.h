@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace platform::linux_impl {
+
+// The target path held in macOS bookmark data ("book" blobs): the components
+// of the path entry joined after a leading "/". Nothing when the data holds no
+// well-formed path. Any bytes are safe to pass: every offset is checked against
+// the data's end, and references never lead back into a walk already made.
+std::optional<QString> ReadBookmarkPath(const QByteArray& bookmark);
+
+} // namespace platform::linux_impl

@@ -1,0 +1,287 @@
+#include "catalogue/module_app_usage.h"
+#include "launcher/window1.h"
+#include "support/doubles.h"
+#include "support/shared_file_list_fixtures.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+using ModuleAppUsage::UsageCounts;
+
+namespace {
+
+const char kSchema[] = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, "
+                       "ZVALUESTRING VARCHAR, ZSTARTDATE TIMESTAMP)";
+
+QString databasePath(const QString& home)
+{
+    return home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+}
+
+struct Event {
+    QVariant bundleId;
+    double start;
+    const char* stream = "/app/usage";
+};
+
+// A usage database with the ZOBJECT columns that the count reads.
+void makeDatabase(const QString& path, const QList<Event>& events, const char* schema = kSchema)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) VALUES (?, ?, ?)", -1,
+                       &insert, nullptr);
+    for (const Event& event : events) {
+        sqlite3_bind_text(insert, 1, event.stream, -1, SQLITE_TRANSIENT);
+        if (event.bundleId.isNull())
+            sqlite3_bind_null(insert, 2);
+        else if (event.bundleId.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(insert, 2, event.bundleId.toLongLong());
+        else
+            sqlite3_bind_text(insert, 2, event.bundleId.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 3, event.start);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+double secondsAgo(qint64 seconds)
+{
+    return double(QDateTime::currentSecsSinceEpoch() - seconds) - 978307200.0;
+}
+
+QList<Event> repeated(const QString& bundleId, int times, double start)
+{
+    return QList<Event>(times, Event{bundleId, start});
+}
+
+AppInfoRef record(const QString& name, const QString& bundleId)
+{
+    auto app = std::make_shared<AppInfo>();
+    app->nom = name;
+    app->chemin = QStringLiteral("/Applications/") + name + QStringLiteral(".app");
+    app->bundleIdentifier = bundleId;
+    return app;
+}
+
+TEST(UsageStatistics, CountsOnlyUsageEventsAfterTheCutoffWithADottedIdentifier)
+{
+    ScopedHome home;
+    const double cutoff = 600000000.25;
+    QList<Event> events = repeated(QStringLiteral("com.example.Editor"), 3, cutoff + 10);
+    events += Event{QStringLiteral("com.example.Editor"), cutoff};           // at the cutoff: not counted
+    events += Event{QStringLiteral("com.example.Editor"), cutoff - 0.25};
+    events += Event{QStringLiteral("com.example.Edge"), cutoff + 1e-6};      // just after: counted
+    events += repeated(QStringLiteral("finder"), 9, cutoff + 10);            // no "." even though most used
+    events += Event{QStringLiteral("com.example.Doc"), cutoff + 5, "/app/inFocus"};
+    events += Event{QVariant(), cutoff + 5};
+    events += Event{QString(), cutoff + 5};
+    events += Event{qint64(42), cutoff + 5};                                 // a number where text belongs
+    makeDatabase(databasePath(home.path()), events);
+
+    LogCapture log;
+    const UsageCounts counts = ModuleAppUsage::ReadUsageCounts(databasePath(home.path()), cutoff);
+    EXPECT_EQ(counts, (UsageCounts{{QStringLiteral("com.example.Editor"), 3}, {QStringLiteral("com.example.Edge"), 1}}));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(UsageStatistics, TheCutoffIsNowMinusThePeriodInTheDatabaseTimeBase)
+{
+    EXPECT_DOUBLE_EQ(ModuleAppUsage::UsageCutoff(7, 1700000000.5), 1700000000.5 - 604800.0 - 978307200.0);
+    EXPECT_DOUBLE_EQ(ModuleAppUsage::UsageCutoff(90, 978307200.0), -7776000.0);
+}
+
+TEST(UsageStatistics, ReadsThePeriodFromTheHomeDatabase)
+{
+    ScopedHome home;
+    QList<Event> events = repeated(QStringLiteral("com.example.Recent"), 2, secondsAgo(86400));
+    events += repeated(QStringLiteral("com.example.Older"), 4, secondsAgo(8 * 86400));
+    makeDatabase(databasePath(home.path()), events);
+    EXPECT_EQ(ModuleAppUsage::GetAppUsageStats(7), (UsageCounts{{QStringLiteral("com.example.Recent"), 2}}));
+    EXPECT_EQ(ModuleAppUsage::GetAppUsageStats(30),
+              (UsageCounts{{QStringLiteral("com.example.Recent"), 2}, {QStringLiteral("com.example.Older"), 4}}));
+}
+
+TEST(UsageStatistics, ReadsTheRealDatabasesOfBothSchemas)
+{
+    ScopedHome home;
+    for (const char* name : {"knowledgec-10.13.db", "knowledgec-10.14.db"}) {
+        WriteFile(databasePath(home.path()), SharedDataFile(QStringLiteral("knowledgec/") + name));
+        LogCapture log;
+        // Their events are years old: nothing in the last 90 days, and no error.
+        EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(90).isEmpty()) << name;
+        EXPECT_TRUE(log.lines.isEmpty()) << name << ": " << log.lines.join(QLatin1Char('\n')).toStdString();
+    }
+    const UsageCounts all = ModuleAppUsage::ReadUsageCounts(databasePath(home.path()), 0.0);
+    EXPECT_EQ(all, (UsageCounts{{QStringLiteral("com.apple.finder"), 4},
+                                {QStringLiteral("com.apple.Terminal"), 2},
+                                {QStringLiteral("com.apple.Safari"), 2},
+                                {QStringLiteral("com.apple.systempreferences"), 1},
+                                {QStringLiteral("com.apple.iTunes"), 1},
+                                {QStringLiteral("com.apple.Notes"), 1}}));
+}
+
+TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        QString line;
+    };
+    const Row rows[] = {
+        {"no database", [] {}, QStringLiteral("⚠️ knowledgeC.db introuvable")},
+        {"a file that is not SQLite", [&] { WriteFile(path, QByteArray(4096, 'x')); },
+         QStringLiteral("⚠️ Erreur requête: file is not a database")},
+        {"a database without the table",
+         [&] { makeDatabase(path, {}, "CREATE TABLE OTHER (A INTEGER)"); },
+         QStringLiteral("⚠️ Erreur requête: no such table: ZOBJECT")},
+        {"a folder in the database's place", [&] { QDir().mkpath(path); },
+         QStringLiteral("⚠️ Erreur connexion: ")},
+    };
+    for (const Row& row : rows) {
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        row.make();
+        LogCapture log;
+        EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty()) << row.what;
+        ASSERT_EQ(log.lines.size(), 1) << row.what;
+        EXPECT_TRUE(log.lines.first().startsWith(row.line)) << row.what << ": " << log.lines.first().toStdString();
+    }
+}
+
+TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
+{
+    ScopedHome home;
+    makeDatabase(databasePath(home.path()), repeated(QStringLiteral("com.example.A"), 1, secondsAgo(60)));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath(home.path()).toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: database is locked")});
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}
+
+TEST(UsageStatistics, AnUnreadableDatabaseNeedsFullDiskAccess)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ScopedHome home;
+    makeDatabase(databasePath(home.path()), {});
+    QFile::setPermissions(databasePath(home.path()), QFileDevice::WriteOwner);
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis")});
+}
+
+TEST(UsageStatistics, ComparatorPutsMoreLaunchesFirst)
+{
+    auto a = record(QStringLiteral("A"), QString());
+    auto b = record(QStringLiteral("B"), QString());
+    const struct {
+        qint64 left, right;
+        int expected;
+    } rows[] = {{12, 5, -1}, {5, 12, 1}, {7, 7, 0}};
+    for (const auto& row : rows) {
+        a->launchCount = row.left;
+        b->launchCount = row.right;
+        EXPECT_EQ(ModuleAppUsage::CompareAppsByLaunchCount(a, b), row.expected) << row.left << " vs " << row.right;
+    }
+}
+
+// The most-used list through the launcher's shared instance.
+class PopularApps : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = Window1::Shared();
+        window->mPeriodePopularApps = 7;
+        window->toutesLesAppsOriginales = {editor, noId, browser, mail, stranger};
+        previousView = {noId, stranger};
+        window->toutesLesApps = previousView;
+        window->pageActuelle = 1;
+        window->nombrePages = 2;
+    }
+    void TearDown() override { delete window; }
+
+    void expectViewUnchanged()
+    {
+        EXPECT_EQ(window->toutesLesApps, previousView);
+        EXPECT_EQ(window->pageActuelle, 1);
+        EXPECT_EQ(window->nombrePages, 2);
+    }
+
+    ScopedHome home;
+    FakeDialogs dialogs;
+    Window1* window = nullptr;
+    AppInfoRef editor = record(QStringLiteral("Editor"), QStringLiteral("com.example.Editor"));
+    AppInfoRef noId = record(QStringLiteral("NoId"), QString());
+    AppInfoRef browser = record(QStringLiteral("Browser"), QStringLiteral("com.example.Browser"));
+    AppInfoRef mail = record(QStringLiteral("Mail"), QStringLiteral("com.example.Mail"));
+    AppInfoRef stranger = record(QStringLiteral("Stranger"), QStringLiteral("org.other.Stranger"));
+    AppList previousView;
+};
+
+TEST_F(PopularApps, ShowsTheUsedCatalogueRecordsMostLaunchedFirst)
+{
+    QList<Event> events = repeated(QStringLiteral("com.example.Editor"), 2, secondsAgo(3600));
+    events += repeated(QStringLiteral("com.example.Browser"), 5, secondsAgo(3600));
+    events += repeated(QStringLiteral("com.example.Mail"), 2, secondsAgo(3600));
+    events += repeated(QStringLiteral("com.example.NotInstalled"), 9, secondsAgo(3600));
+    events += repeated(QStringLiteral("com.example.Mail"), 4, secondsAgo(30 * 86400));
+    makeDatabase(databasePath(home.path()), events);
+
+    ModuleAppUsage::DisplayPopularApps();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // Equal counts keep catalogue order; the same records, not copies.
+    EXPECT_EQ(window->toutesLesApps, (AppList{browser, editor, mail}));
+    EXPECT_EQ(browser->launchCount, 5);
+    EXPECT_EQ(editor->launchCount, 2);
+    EXPECT_EQ(mail->launchCount, 2);
+    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_EQ(window->pageActuelle, 0);
+}
+
+TEST_F(PopularApps, WithoutDataExplainsAndKeepsTheView)
+{
+    LogCapture log;
+    ModuleAppUsage::DisplayPopularApps();
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ knowledgeC.db introuvable")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const platform::MessageDialogRequest& shown = dialogs.shown.first();
+    EXPECT_EQ(shown.title, QStringLiteral("Aucune donnée"));
+    EXPECT_EQ(shown.message, QStringLiteral("Aucun historique d'utilisation disponible."));
+    EXPECT_EQ(shown.explanation, QStringLiteral("Les statistiques se construisent au fil de votre utilisation du Mac."));
+    EXPECT_EQ(shown.iconType, 0);
+    EXPECT_FALSE(shown.cancelVisible);
+    expectViewUnchanged();
+}
+
+TEST_F(PopularApps, WithCountsButNoMatchExplainsAndKeepsTheView)
+{
+    makeDatabase(databasePath(home.path()), repeated(QStringLiteral("com.example.NotInstalled"), 3, secondsAgo(60)));
+    ModuleAppUsage::DisplayPopularApps();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    const platform::MessageDialogRequest& shown = dialogs.shown.first();
+    EXPECT_EQ(shown.title, QStringLiteral("Aucune correspondance"));
+    EXPECT_EQ(shown.message, QStringLiteral("Aucune application populaire trouvée."));
+    EXPECT_EQ(shown.explanation,
+              QStringLiteral("Les applications installées ne correspondent pas à l'historique d'utilisation."));
+    EXPECT_EQ(shown.iconType, 0);
+    expectViewUnchanged();
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "platform/linux/linux_shared_file_list.h"
+#include "platform/linux/shared_file_list_store.h"
+#include "support/shared_file_list_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using platform::SharedFileList;
+using platform::linux_impl::LinuxSharedFileList;
+
+namespace {
+
+const QStringList kRealRecentPaths{
+    QStringLiteral("/System/Applications/Utilities/Terminal.app"),
+    QStringLiteral("/Applications/Spotify.app"),
+    QStringLiteral("/System/Applications/Calculator.app"),
+    QStringLiteral("/System/Applications/Preview.app"),
+    QStringLiteral("/Applications/Alacritty.app"),
+    QStringLiteral("/Applications/DB Browser for SQLite.app"),
+    QStringLiteral("/System/Applications/System Preferences.app"),
+    QStringLiteral("/System/Library/CoreServices/Applications/Directory Utility.app"),
+    QStringLiteral("/System/Applications/Utilities/Activity Monitor.app"),
+    QStringLiteral("/Applications/Safari.app"),
+};
+
+// Reads the recent-applications list the way the catalogue does, without the
+// catalogue's text rules: every resolved path, or nothing without a snapshot.
+std::optional<QStringList> resolvedPaths(LinuxSharedFileList& lists)
+{
+    SharedFileList::Ref kind = lists.createString(platform::kRecentApplicationsListKind);
+    SharedFileList::Ref list = lists.createList(kind);
+    SharedFileList::Ref snapshot = lists.copySnapshot(list);
+    std::optional<QStringList> paths;
+    if (snapshot) {
+        paths.emplace();
+        for (qint64 i = 0; i < lists.arrayCount(snapshot); ++i) {
+            SharedFileList::Ref url = lists.copyResolvedUrl(lists.arrayItem(snapshot, i), 0);
+            SharedFileList::Ref path = url ? lists.copyFileSystemPath(url) : nullptr;
+            char buffer[4096];
+            if (path && lists.getUtf8(path, buffer, sizeof buffer))
+                paths->append(QString::fromUtf8(buffer));
+            lists.release(path);
+            lists.release(url);
+        }
+    }
+    lists.release(snapshot);
+    lists.release(list);
+    lists.release(kind);
+    return paths;
+}
+
+TEST(SharedFileListStore, ReadsTheItemsOfRealStores)
+{
+    const QString apps = QStringLiteral(MOXEL_SHARED_DATA "/sfl/fq-recentapps.sfl2");
+    const auto bookmarks = platform::linux_impl::ReadSharedFileListStore(apps);
+    ASSERT_TRUE(bookmarks);
+    EXPECT_EQ(bookmarks->size(), 10);
+
+    const QString docs = QStringLiteral(MOXEL_SHARED_DATA "/sfl/fq-recentdocs.sfl2");
+    const auto documents = platform::linux_impl::ReadSharedFileListStore(docs);
+    ASSERT_TRUE(documents);
+    EXPECT_FALSE(documents->isEmpty());
+    for (const QByteArray& bookmark : *documents)
+        EXPECT_TRUE(bookmark.startsWith("book"));
+}
+
+TEST(LinuxSharedFileList, ResolvesTheRealRecentApplicationsInStoredOrder)
+{
+    ScopedHome home;
+    WriteFile(RecentApplicationsStorePath(home.path()), SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+    LinuxSharedFileList lists;
+    EXPECT_EQ(resolvedPaths(lists), kRealRecentPaths);
+    EXPECT_EQ(lists.ownedObjectCount(), 0u);
+}
+
+TEST(LinuxSharedFileList, PrefersTheNewerStore)
+{
+    ScopedHome home;
+    WriteFile(RecentApplicationsStorePath(home.path(), QStringLiteral("sfl2")),
+              SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+    WriteFile(RecentApplicationsStorePath(home.path(), QStringLiteral("sfl3")),
+              MakeSharedFileListStore({MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Newer.app")})}));
+    LinuxSharedFileList lists;
+    EXPECT_EQ(resolvedPaths(lists), QStringList{QStringLiteral("/Applications/Newer.app")});
+}
+
+TEST(LinuxSharedFileList, AMissingStoreIsAnEmptyListAndABrokenOneHasNoSnapshot)
+{
+    ScopedHome home;
+    LinuxSharedFileList lists;
+    EXPECT_EQ(resolvedPaths(lists), QStringList{});
+
+    WriteFile(RecentApplicationsStorePath(home.path()), QByteArray("bplist00 this is not a property list"));
+    EXPECT_EQ(resolvedPaths(lists), std::nullopt);
+
+    WriteFile(RecentApplicationsStorePath(home.path()), MakeSharedFileListStore({}));
+    EXPECT_EQ(resolvedPaths(lists), QStringList{});
+    EXPECT_EQ(lists.ownedObjectCount(), 0u);
+}
+
+TEST(LinuxSharedFileList, ItemsThatDoNotResolveAreSkippedOthersKept)
+{
+    ScopedHome home;
+    WriteFile(RecentApplicationsStorePath(home.path()),
+              MakeSharedFileListStore({
+                  QByteArray(),
+                  SharedDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book")),
+                  QByteArray("book"),
+                  SharedDataFile(QStringLiteral("sfl/bookmarks/fq-sample1.book")),
+              }));
+    LinuxSharedFileList lists;
+    EXPECT_EQ(resolvedPaths(lists), QStringList{QStringLiteral("/Applications/Bitwarden.app")});
+}
+
+// Every prefix and many single-byte changes of the real store: a snapshot or
+// none, never a crash, and every object handed out can be released.
+TEST(LinuxSharedFileList, SurvivesTruncatedAndCorruptStores)
+{
+    ScopedHome home;
+    const QByteArray original = SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2"));
+    LinuxSharedFileList lists;
+    for (qsizetype length = 0; length < original.size(); length += 11) {
+        WriteFile(RecentApplicationsStorePath(home.path()), original.left(length));
+        resolvedPaths(lists);
+    }
+    for (qsizetype at = 0; at < original.size(); at += 5) {
+        QByteArray changed = original;
+        changed[at] = char(~changed[at]);
+        WriteFile(RecentApplicationsStorePath(home.path()), changed);
+        resolvedPaths(lists);
+    }
+    EXPECT_EQ(lists.ownedObjectCount(), 0u);
+}
+
+TEST(LinuxSharedFileList, AKindNamesAStoreInTheListsFolderOnly)
+{
+    LinuxSharedFileList lists;
+    for (const char* kind : {"../../../etc/passwd", "", ".hidden", "a/b"}) {
+        SharedFileList::Ref name = lists.createString(kind);
+        EXPECT_EQ(lists.createList(name), nullptr) << kind;
+        lists.release(name);
+    }
+    EXPECT_EQ(lists.createString("\xff\xfe not UTF-8"), nullptr);
+}
+
+TEST(LinuxSharedFileList, HandsOutSingleByteTextDirectlyAndConvertsWithinTheBuffer)
+{
+    LinuxSharedFileList lists;
+    SharedFileList::Ref ascii = lists.createString("/Applications/Notes.app");
+    SharedFileList::Ref accented = lists.createString("/Applications/Éditeur.app");
+    ASSERT_NE(lists.utf8Pointer(ascii), nullptr);
+    EXPECT_STREQ(lists.utf8Pointer(ascii), "/Applications/Notes.app");
+    EXPECT_EQ(lists.utf8Pointer(accented), nullptr);
+
+    const QByteArray exact(1023, 'a');
+    SharedFileList::Ref fits = lists.createString(exact.constData());
+    SharedFileList::Ref tooLong = lists.createString(QByteArray(1024, 'a').constData());
+    char buffer[1024];
+    EXPECT_TRUE(lists.getUtf8(fits, buffer, sizeof buffer));
+    EXPECT_EQ(QByteArray(buffer), exact);
+    EXPECT_FALSE(lists.getUtf8(tooLong, buffer, sizeof buffer));
+    EXPECT_TRUE(lists.getUtf8(accented, buffer, sizeof buffer));
+    EXPECT_EQ(QString::fromUtf8(buffer), QStringLiteral("/Applications/Éditeur.app"));
+
+    for (SharedFileList::Ref ref : {ascii, accented, fits, tooLong})
+        lists.release(ref);
+    EXPECT_EQ(lists.ownedObjectCount(), 0u);
+}
+
+} // namespace

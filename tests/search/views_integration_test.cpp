@@ -1,0 +1,233 @@
+#include "app/moxel.h"
+#include "launcher/text_field.h"
+#include "launcher/window1.h"
+#include "platform/errors.h"
+#include "search/views_fixtures.h"
+#include "support/doubles.h"
+#include "support/shared_file_list_fixtures.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+// The views with the real menu bar, page display, hidden list and search.
+// Each test waits for the work it needs: until that work is in, its
+// operations only log that they are not available, and the test is skipped.
+
+namespace {
+
+using Accessor = QAction* (Window1::*)();
+using Handler = bool (Window1::*)();
+
+const Accessor kViewItems[] = {&Window1::FilterAllApps,    &Window1::FilterSysAppleApps, &Window1::FilterMASApps,
+                               &Window1::FilterOthers,     &Window1::FilterPopularApps,  &Window1::FilterRecentsApps,
+                               &Window1::mnuFilterMaskedApps};
+const Accessor kCategoryItems[] = {&Window1::CategorySubItem,      &Window1::CategoryGame,
+                                   &Window1::CategoryProductivity, &Window1::CategoryCreativity,
+                                   &Window1::CategorySocialNetwork, &Window1::CategoryUtilities,
+                                   &Window1::CategoryBusiness,     &Window1::CategoryDev,
+                                   &Window1::CategoryEducation,    &Window1::CategoryNews,
+                                   &Window1::CategoryMisc};
+
+bool notBuiltYet(const std::function<void()>& probe, const char* operation)
+{
+    LogCapture log;
+    probe();
+    return log.contains(QString::fromLatin1(operation) + QStringLiteral(": not available yet"));
+}
+
+class ViewsWithMenus : public testing::Test, protected SampleCatalogue {
+protected:
+    void SetUp() override
+    {
+        window = Window1::Shared();
+        App().Window1 = window;
+        if (notBuiltYet([this] { window->FilterAllApps(); }, "FilterAllApps"))
+            GTEST_SKIP() << "waits for the menu bar and its accessors";
+        window->toutesLesAppsOriginales = all();
+        window->mCategorieSelectionnee = -1;
+    }
+    void TearDown() override { delete window; }
+
+    // The items of the View menu that carry a check mark.
+    QList<QAction*> checked()
+    {
+        QList<QAction*> marked;
+        for (Accessor item : kViewItems)
+            if ((window->*item)()->isChecked())
+                marked.append((window->*item)());
+        for (Accessor item : kCategoryItems)
+            if ((window->*item)()->isChecked())
+                marked.append((window->*item)());
+        return marked;
+    }
+
+    void check(Accessor item)
+    {
+        (window->*item)()->setCheckable(true);
+        (window->*item)()->setChecked(true);
+    }
+
+    ScopedHome home;
+    Window1* window = nullptr;
+};
+
+TEST_F(ViewsWithMenus, AViewChoiceLeavesOnlyItsOwnMark)
+{
+    const struct {
+        Handler handler;
+        Accessor item;
+    } rows[] = {
+        {&Window1::_FilterAllApps_Action, &Window1::FilterAllApps},
+        {&Window1::_FilterSysAppleApps_Action, &Window1::FilterSysAppleApps},
+        {&Window1::_FilterMASApps_Action, &Window1::FilterMASApps},
+        {&Window1::_FilterOthers_Action, &Window1::FilterOthers},
+        {&Window1::_FilterRecentsApps_Action, &Window1::FilterRecentsApps},
+    };
+    for (const auto& row : rows) {
+        check(&Window1::CategoryProductivity);
+        check(&Window1::FilterPopularApps);
+        window->mCategorieSelectionnee = 5;
+        EXPECT_TRUE((window->*row.handler)());
+        EXPECT_EQ(checked(), QList<QAction*>{(window->*row.item)()});
+        EXPECT_EQ(window->mCategorieSelectionnee, -1);
+    }
+}
+
+TEST_F(ViewsWithMenus, ACategoryChoiceLeavesOnlyItsOwnMarkAndShowsTheWholeCatalogue)
+{
+    const struct {
+        Handler handler;
+        Accessor item;
+        qint64 code;
+    } rows[] = {
+        {&Window1::_CategoryGame_Action, &Window1::CategoryGame, 4},
+        {&Window1::_CategoryProductivity_Action, &Window1::CategoryProductivity, 5},
+        {&Window1::_CategoryCreativity_Action, &Window1::CategoryCreativity, 6},
+        {&Window1::_CategorySocialNetwork_Action, &Window1::CategorySocialNetwork, 7},
+        {&Window1::_CategoryUtilities_Action, &Window1::CategoryUtilities, 8},
+        {&Window1::_CategoryBusiness_Action, &Window1::CategoryBusiness, 9},
+        {&Window1::_CategoryDev_Action, &Window1::CategoryDev, 10},
+        {&Window1::_CategoryEducation_Action, &Window1::CategoryEducation, 11},
+        {&Window1::_CategoryNews_Action, &Window1::CategoryNews, 12},
+        {&Window1::_CategoryMisc_Action, &Window1::CategoryMisc, 3},
+    };
+    for (const auto& row : rows) {
+        window->_FilterMASApps_Action();
+        EXPECT_TRUE((window->*row.handler)());
+        EXPECT_EQ(checked(), QList<QAction*>{(window->*row.item)()});
+        EXPECT_EQ(window->mCategorieSelectionnee, row.code);
+    }
+    // Productivity while the Mac App Store view is shown: every kind.
+    window->_FilterMASApps_Action();
+    window->_CategoryProductivity_Action();
+    EXPECT_EQ(window->toutesLesApps, (AppList{notes, pages, keynote}));
+    window->pageActuelle = 1;
+    window->_CategoryProductivity_Action();
+    EXPECT_EQ(window->pageActuelle, 0);
+    // A view item afterwards clears the category for later searches.
+    window->_FilterAllApps_Action();
+    EXPECT_EQ(checked(), QList<QAction*>{window->FilterAllApps()});
+    EXPECT_EQ(window->mCategorieSelectionnee, -1);
+}
+
+TEST_F(ViewsWithMenus, ACategoryWithoutTheApplicationsWindowStopsBeforeTheView)
+{
+    window->toutesLesApps = {slack};
+    App().Window1 = nullptr;
+    EXPECT_THROW(window->_CategoryDev_Action(), NilObjectError);
+    App().Window1 = window;
+    EXPECT_EQ(window->mCategorieSelectionnee, 10);
+    EXPECT_EQ(checked(), QList<QAction*>{window->CategoryDev()});
+    EXPECT_EQ(window->toutesLesApps, AppList{slack});
+}
+
+TEST_F(ViewsWithMenus, TheMostUsedItemMovesTheMarkOnlyWithPermission)
+{
+    FakeDialogs dialogs;
+    window->_FilterOthers_Action();
+    const AppList shown = window->toutesLesApps;
+
+    FakeSystemInfo withoutPermission(true);
+    window->_FilterPopularApps_Action();
+    EXPECT_EQ(checked(), QList<QAction*>{window->FilterOthers()});
+
+    FakeSystemInfo olderSystem(false);
+    window->_FilterPopularApps_Action();
+    // No usage data: the mark moves, the grid keeps the previous view.
+    EXPECT_EQ(checked(), QList<QAction*>{window->FilterPopularApps()});
+    EXPECT_EQ(window->toutesLesApps, shown);
+    EXPECT_EQ(dialogs.shown.last().title, QStringLiteral("Aucune donnée"));
+}
+
+TEST_F(ViewsWithMenus, TheRecentViewEndsTheSearchButKeepsTheField)
+{
+    window->TextField1()->setText(QStringLiteral("sa"));
+    window->mTextRecherche = QStringLiteral("sa");
+    window->mModeRecherche = true;
+    window->_FilterRecentsApps_Action();
+    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_EQ(window->mTextRecherche, QStringLiteral("sa"));
+    EXPECT_EQ(window->TextField1()->text(), QStringLiteral("sa"));
+}
+
+class ViewsWithLauncher : public testing::Test, protected SampleCatalogue {
+protected:
+    void SetUp() override { window->toutesLesAppsOriginales = all(); }
+
+    std::unique_ptr<Window1> window = std::make_unique<Window1>();
+};
+
+TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)
+{
+    window->appsMasquees = {QStringLiteral("/applications/PAGES.app")};
+    if (notBuiltYet([this] { window->EstAppMasquee(pages->chemin); }, "EstAppMasquee"))
+        GTEST_SKIP() << "waits for the hidden-applications list";
+    ScopedHome home;
+    WriteFile(RecentApplicationsStorePath(home.path()),
+              MakeSharedFileListStore({MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Pages.app")})}));
+    for (const qint64 code : {0, 2, 10}) {
+        window->AppliquerFiltre(code);
+        EXPECT_EQ(std::count(window->toutesLesApps.begin(), window->toutesLesApps.end(), pages), 0) << code;
+    }
+    window->AppliquerFiltreCategorie(5);
+    EXPECT_EQ(window->toutesLesApps, (AppList{notes, keynote}));
+}
+
+TEST_F(ViewsWithLauncher, ANewViewShowsItsFirstPageAsCopies)
+{
+    window->toutesLesAppsOriginales = MakeRecords(36);
+    if (notBuiltYet([this] { window->AppliquerFiltre(0); }, "AfficherPage"))
+        GTEST_SKIP() << "waits for the page display";
+    ASSERT_EQ(window->apps.size(), 35u);
+    EXPECT_NE(window->apps.front(), window->toutesLesApps.front());
+    EXPECT_EQ(window->apps.front()->chemin, window->toutesLesApps.front()->chemin);
+}
+
+// During a search a new view shows its own matches for the text in the field.
+TEST_F(ViewsWithLauncher, AViewChosenDuringASearchShowsItsMatches)
+{
+    window->mModeRecherche = true;
+    window->mTextRecherche = QStringLiteral("e");
+    if (notBuiltYet([this] { window->AppliquerFiltre(2); }, "FiltrerEtAfficherRecherche"))
+        GTEST_SKIP() << "waits for the search";
+    auto names = [this] {
+        QStringList shown;
+        for (const AppInfoRef& app : window->apps)
+            shown.append(app->nom);
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Pages"), QStringLiteral("Xcode"), QStringLiteral("Keynote")}));
+    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_FALSE(window->mFocusActif);
+
+    window->mCategorieSelectionnee = 10;
+    window->AppliquerFiltreCategorie(10);
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Xcode")});
+    EXPECT_TRUE(window->mFocusActif);
+
+    window->mCategorieSelectionnee = -1;
+    window->AfficherAppsPopulaires({slack, notes});
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Notes")});
+}
+
+} // namespace

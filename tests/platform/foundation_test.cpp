@@ -74,4 +74,20 @@ TEST(PropertyLists, ReadsXmlAndBinaryAndRejectsTheRest)
         EXPECT_FALSE(platform::linux_impl::ParsePropertyList(junk).has_value()) << junk.constData();
 }
 
+TEST(PropertyLists, AStringHoldingANulDoesNotAbort)
+{
+    QByteArray bytes("bplist00");
+    bytes.append("\x53" "a", 2).append('\0').append('b'); // ASCII string of 3 characters at offset 8
+    bytes.append('\x08');                                  // offset table at 12
+    bytes.append(QByteArray(6, '\0'));                      // unused bytes, sort version
+    bytes.append('\x01').append('\x01');                   // offset and reference sizes
+    for (quint64 value : {quint64(1), quint64(0), quint64(12)})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.append(char((value >> shift) & 0xff));
+    const auto parsed = platform::linux_impl::ParsePropertyList(bytes);
+    ASSERT_TRUE(parsed.has_value());
+    // libplist keeps the text up to the NUL; what matters is that nothing aborts.
+    EXPECT_TRUE(parsed->toString().startsWith(QLatin1Char('a')));
+}
+
 } // namespace

@@ -35,19 +35,15 @@ QVariant toVariant(plist_t node, int depth)
         return value;
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        QString result = QString::fromUtf8(text ? text : "");
-        free(text);
-        return result;
+        // The pointer form: the copying getter aborts on a string holding a NUL.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
     }
     case PLIST_DATA: {
-        char* data = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &data, &length);
-        QByteArray result(data, qsizetype(length));
-        free(data);
-        return result;
+        const char* data = plist_get_data_ptr(node, &length);
+        return QByteArray(data, data ? qsizetype(length) : 0);
     }
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;

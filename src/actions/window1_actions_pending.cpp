@@ -65,12 +65,6 @@ void Window1::SauvegarderAppsMasquees()
     notAvailableYet("SauvegarderAppsMasquees");
 }
 
-bool Window1::EstAppMasquee(const QString&)
-{
-    notAvailableYet("EstAppMasquee");
-    return false;
-}
-
 void Window1::MasquerApplication(const AppInfoRef&)
 {
     notAvailableYet("MasquerApplication");

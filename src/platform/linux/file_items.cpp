@@ -32,7 +32,9 @@ public:
         const QFileInfo item(path);
         if (!item.isSymLink())
             return path;
-        return item.canonicalFilePath(); // empty when broken or looping
+        if (!item.exists()) // broken, or a loop
+            return QString();
+        return item.canonicalFilePath();
     }
 
     // The file name with the ".app" extension hidden, as file managers show bundles.

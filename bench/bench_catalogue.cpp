@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -90,17 +91,25 @@ int main(int argc, char** argv)
     Window1 window;
     window.tailleIconePoints = kCellSide;
 
-    std::vector<double> milliseconds;
+    // Wall time, and the processor time of this process (steadier on a busy machine).
+    std::vector<double> wall, processor;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const std::clock_t started = std::clock();
         window.LoadApplicationsGrid(5, 7);
-        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
-        std::printf("run %d: %zu applications in %.1f ms\n", run + 1, window.toutesLesApps.size(), milliseconds.back());
+        processor.push_back(double(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        std::printf("run %d: %zu applications in %.1f ms (processor %.1f ms)\n", run + 1, window.toutesLesApps.size(),
+                    wall.back(), processor.back());
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const double median = milliseconds[milliseconds.size() / 2];
-    std::printf("LoadApplicationsGrid, %d bundles, %lld-point icons: median %.1f ms, %.2f ms per bundle\n", kBundles,
-                static_cast<long long>(kCellSide), median, median / kBundles);
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("LoadApplicationsGrid, %d bundles, %lld-point icons: median %.1f ms (%.2f ms per bundle), "
+                "processor %.1f ms (%.2f ms per bundle)\n",
+                kBundles, static_cast<long long>(kCellSide), median(wall), median(wall) / kBundles, median(processor),
+                median(processor) / kBundles);
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include "platform/bundle_info.h"
 #include "platform/errors.h"
+#include "platform/file_items.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -198,6 +200,44 @@ TEST(CatalogueScan, ABundleWhoseStepFailsIsLeftOutAndTheScanGoesOn)
     EXPECT_TRUE(f.log.contains("Apps utilisateur ajoutées: 2"));
 }
 
+// The real file items, but one folder cannot be listed and one child cannot be taken.
+class FailingFileItems : public platform::FileItems {
+public:
+    FailingFileItems() : real_(platform::use<platform::FileItems>()), scope_(*this) {}
+    QStringList children(const QString& folder) override
+    {
+        if (folder.endsWith("/System/Applications/"))
+            throw IOError("dossier illisible");
+        return real_.children(folder);
+    }
+    QString resolveAlias(const QString& path) override
+    {
+        if (path.endsWith("Illisible.app"))
+            throw IOError("élément illisible");
+        return real_.resolveAlias(path);
+    }
+    QString displayName(const QString& path) override { return real_.displayName(path); }
+
+private:
+    platform::FileItems& real_;
+    platform::ScopedService<platform::FileItems> scope_;
+};
+
+TEST(CatalogueScan, AFolderOrChildThatCannotBeReadIsPassedOverWithALogLine)
+{
+    ScanFixture f;
+    f.addBundle(f.system(), "Système.app");
+    for (const char* name : {"Avant.app", "Illisible.app", "Ensuite.app"})
+        f.addBundle(f.applications(), name);
+    FailingFileItems failing;
+    f.scan();
+    EXPECT_EQ(f.names(), QStringList({"Avant", "Ensuite"}));
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture dossier " + f.system() + ": dossier illisible"));
+    EXPECT_TRUE(f.log.lines.contains("Élément ignoré: Illisible.app - élément illisible"));
+    EXPECT_EQ(countLines(f.log.lines), QStringList({"Apps système: 0", "Apps utilisateur ajoutées: 2",
+                                                    "Total apps chargées: 2", "Sauvegarde: 2 apps"}));
+}
+
 TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
 {
     ScanFixture f;
@@ -233,13 +273,16 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     sample_bundles::WriteBundle(f.applications(), corrupt);
     sample_bundles::BundleSpec notAnIcon{"Pas d'Icône.app", "org.example.none", kGames, false, false, "GIF89a"};
     sample_bundles::WriteBundle(f.applications(), notAnIcon);
+    // A pipe in place of the Info.plist: opening it would wait for a writer.
+    QDir().mkpath(f.applications() + "/Tuyau.app/Contents");
+    ASSERT_EQ(mkfifo(QFile::encodeName(f.applications() + "/Tuyau.app/Contents/Info.plist").constData(), 0600), 0);
     // An Info.plist far larger than any real one.
     const QString huge = f.addBundleWithInfo(f.applications(), "Énorme.app", "<plist>");
     QFile hugeFile(huge + "/Contents/Info.plist");
     ASSERT_TRUE(hugeFile.resize(64LL * 1024 * 1024));
 
     f.scan();
-    EXPECT_EQ(f.window->toutesLesApps.size(), std::size(cases) + 4);
+    EXPECT_EQ(f.window->toutesLesApps.size(), std::size(cases) + 5);
     for (const Case& c : cases) {
         const AppInfoRef app = f.app(QString::fromUtf8(c.name).chopped(4));
         EXPECT_EQ(app->categorieApp, c.category) << c.name;
@@ -253,6 +296,8 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     EXPECT_EQ(f.app("Pas d'Icône")->bundleIdentifier, "org.example.none");
     EXPECT_TRUE(f.app("Énorme")->bundleIdentifier.isEmpty());
     EXPECT_TRUE(f.log.lines.contains("Erreur lecture Énorme.app: Info.plist trop volumineux"));
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture Tuyau.app: Info.plist n'est pas un fichier"));
+    EXPECT_EQ(f.app("Tuyau")->categorieApp, 3);
     EXPECT_FALSE(f.log.contains("Erreur lors du chargement"));
 }
 

@@ -87,6 +87,7 @@ BundleSpec specOf(const SampleApp& app)
     BundleSpec spec;
     spec.fileName = QString::fromUtf8(app.fileName);
     const QString category = QString::fromUtf8(app.category);
+    // A category written in capitals keeps its prefix in capitals too.
     if (!category.isEmpty())
         spec.category = category == category.toUpper() ? kCategory.toUpper() + category : kCategory + category;
     spec.binaryPlist = app.binaryPlist;

@@ -1,10 +1,11 @@
 #include "catalogue/module_icones.h"
 
-#include "platform/errors.h"
 #include "platform/system_log.h"
 #include "platform/workspace_icons.h"
 
 #include <QPainter>
+
+#include <limits>
 
 namespace ModuleIcones {
 
@@ -56,8 +57,6 @@ Picture NSImageToPictureHQ(platform::WorkspaceImage* image, qint64 size)
                 if (copy.width() == size)
                     return makePicture(copy);
                 QImage picture = transparentImage(size, size);
-                if (picture.isNull())
-                    throw MoxelError(QStringLiteral("image de %1 × %1 impossible").arg(size));
                 QPainter scaled(&picture);
                 scaled.setRenderHint(QPainter::SmoothPixmapTransform);
                 scaled.drawImage(QRectF(0, 0, size, size), copy, QRectF(0, 0, copy.width(), copy.height()));

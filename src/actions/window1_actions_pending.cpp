@@ -55,12 +55,6 @@ void Window1::ShowAppInfo(const AppInfoRef&)
     notAvailableYet("ShowAppInfo");
 }
 
-bool Window1::EstAppMasquee(const QString&)
-{
-    notAvailableYet("EstAppMasquee");
-    return false;
-}
-
 void Window1::MasquerApplication(const AppInfoRef&)
 {
     notAvailableYet("MasquerApplication");

@@ -7,6 +7,8 @@
 #include "platform/system_info.h"
 #include "platform/system_log.h"
 
+#include "support/qt_print.h"
+
 #include <QQueue>
 #include <QStringList>
 #include <functional>

@@ -1,0 +1,35 @@
+#include "platform/linux/bounded_file.h"
+
+#include "platform/linux/plist_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace platform::linux_impl {
+
+std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
+{
+    // Opening a pipe would wait for a writer, reading a device might not end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (file.size() > maxBytes)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() > maxBytes) // grown since
+        return std::nullopt;
+    return bytes;
+}
+
+QVariantMap ReadBoundedBundleInfo(const QString& bundlePath)
+{
+    const auto bytes = ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
+    if (!bytes)
+        return {};
+    const auto info = ParsePropertyList(*bytes);
+    return info ? info->toMap() : QVariantMap{};
+}
+
+} // namespace platform::linux_impl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace platform::linux_impl {
+
+// Bundles' own files (Info.plist, icons) are small; anything past this size
+// is taken as unreadable rather than loaded whole.
+constexpr qint64 kMaxBundleFileBytes = 16 * 1024 * 1024;
+
+// The bytes of a regular file of at most maxBytes; nothing when the file is
+// missing, unreadable, not a regular file (a folder, a pipe, a device) or larger.
+std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes = kMaxBundleFileBytes);
+
+// The bundle's Contents/Info.plist as a dictionary, read within that bound;
+// empty when missing, unreadable or not a property list.
+QVariantMap ReadBoundedBundleInfo(const QString& bundlePath);
+
+} // namespace platform::linux_impl

@@ -1,0 +1,140 @@
+#include "platform/linux/icns_file.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+namespace platform::linux_impl {
+
+namespace {
+
+constexpr qsizetype kHeaderBytes = 8; // four-character type, then the big-endian length
+
+struct ChunkKind {
+    const char* type;
+    int pixels;
+    const char* maskType; // the old formats keep transparency in a chunk of its own
+    bool compressed;      // PNG or JPEG 2000 data
+};
+
+// The picture chunks, by type. Chunks of other types (the table of contents,
+// version, name, and the nested variants for other states) hold no picture of the icon.
+constexpr ChunkKind kKinds[] = {
+    {"ics#", 16, "", false},     {"ics4", 16, "ics#", false}, {"ics8", 16, "ics#", false},
+    {"is32", 16, "s8mk", false}, {"ICN#", 32, "", false},     {"icl4", 32, "ICN#", false},
+    {"icl8", 32, "ICN#", false}, {"il32", 32, "l8mk", false}, {"ich#", 48, "", false},
+    {"ich4", 48, "ich#", false}, {"ich8", 48, "ich#", false}, {"ih32", 48, "h8mk", false},
+    {"it32", 128, "t8mk", false},
+    {"icp4", 16, "", true},      {"icp5", 32, "", true},      {"icp6", 64, "", true},
+    {"ic07", 128, "", true},     {"ic08", 256, "", true},     {"ic09", 512, "", true},
+    {"ic10", 1024, "", true},    {"ic11", 32, "", true},      {"ic12", 64, "", true},
+    {"ic13", 256, "", true},     {"ic14", 512, "", true},
+};
+
+const ChunkKind* kindOf(const QByteArray& type)
+{
+    for (const ChunkKind& kind : kKinds)
+        if (type == kind.type)
+            return &kind;
+    return nullptr;
+}
+
+bool jpeg2000Decodable()
+{
+    static const bool decodable = QImageReader::supportedImageFormats().contains("jp2");
+    return decodable;
+}
+
+// PNG always; JPEG 2000 only where Qt has a decoder for it. The other
+// compressed forms (raw ARGB) have none.
+bool compressedDataDecodable(QByteArrayView data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return true;
+    const bool jpeg2000 = data.startsWith(QByteArrayView("\0\0\0\x0cjP  ", 8)) || data.startsWith("\xff\x4f\xff\x51");
+    return jpeg2000 && jpeg2000Decodable();
+}
+
+struct Chunk {
+    QByteArray type;
+    qsizetype offset;
+    qsizetype length;
+};
+
+std::vector<Chunk> readChunks(const QByteArray& icns)
+{
+    std::vector<Chunk> chunks;
+    if (icns.size() < kHeaderBytes || !icns.startsWith("icns"))
+        return chunks;
+    // A truncated file keeps the chunks that are whole.
+    const qsizetype end = std::min<qsizetype>(icns.size(), qFromBigEndian<quint32>(icns.constData() + 4));
+    qsizetype at = kHeaderBytes;
+    while (at + kHeaderBytes <= end) {
+        const qsizetype length = qFromBigEndian<quint32>(icns.constData() + at + 4);
+        if (length < kHeaderBytes || length > end - at)
+            break;
+        chunks.push_back({icns.mid(at, 4), at, length});
+        at += length;
+    }
+    return chunks;
+}
+
+} // namespace
+
+std::vector<IcnsEntry> ReadIcnsEntries(const QByteArray& icns)
+{
+    const std::vector<Chunk> chunks = readChunks(icns);
+    std::vector<IcnsEntry> entries;
+    for (const Chunk& chunk : chunks) {
+        const ChunkKind* kind = kindOf(chunk.type);
+        if (!kind)
+            continue;
+        const QByteArrayView data(icns.constData() + chunk.offset + kHeaderBytes, chunk.length - kHeaderBytes);
+        if (kind->compressed && !compressedDataDecodable(data))
+            continue;
+        IcnsEntry entry;
+        entry.type = chunk.type;
+        entry.pixels = kind->pixels;
+        entry.offset = chunk.offset;
+        entry.length = chunk.length;
+        for (const Chunk& mask : chunks)
+            if (*kind->maskType && mask.type == kind->maskType) {
+                entry.maskOffset = mask.offset;
+                entry.maskLength = mask.length;
+                break;
+            }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels)
+{
+    const IcnsEntry* smallestLargeEnough = nullptr;
+    const IcnsEntry* largest = nullptr;
+    for (const IcnsEntry& entry : entries) {
+        if (entry.pixels >= pixels && (!smallestLargeEnough || entry.pixels < smallestLargeEnough->pixels))
+            smallestLargeEnough = &entry;
+        if (!largest || entry.pixels > largest->pixels)
+            largest = &entry;
+    }
+    return smallestLargeEnough ? smallestLargeEnough : largest;
+}
+
+QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry)
+{
+    // A container holding only this chunk (and its mask) makes it image 0 of
+    // Qt's plugin, so no other picture of the file is decoded.
+    QByteArray single("icns\0\0\0\0", kHeaderBytes);
+    single.append(icns.constData() + entry.offset, entry.length);
+    if (entry.maskLength > 0)
+        single.append(icns.constData() + entry.maskOffset, entry.maskLength);
+    qToBigEndian<quint32>(quint32(single.size()), single.data() + 4);
+
+    QBuffer buffer(&single);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "icns");
+    return reader.read();
+}
+
+} // namespace platform::linux_impl

@@ -1,0 +1,77 @@
+#include "platform/linux/icns_workspace_image.h"
+
+#include "platform/errors.h"
+
+#include <cmath>
+#include <limits>
+
+namespace platform::linux_impl {
+
+IcnsWorkspaceImage::IcnsWorkspaceImage(QByteArray icns, std::vector<IcnsEntry> entries)
+    : icns_(std::move(icns)), entries_(std::move(entries))
+{
+}
+
+qint64 IcnsWorkspaceImage::maximumPixelWidth() const
+{
+    const IcnsEntry* largest = BestIcnsEntry(entries_, std::numeric_limits<int>::max());
+    return largest ? largest->pixels : 0;
+}
+
+void IcnsWorkspaceImage::setSize(double width, double height)
+{
+    width_ = width;
+    height_ = height;
+}
+
+const QImage& IcnsWorkspaceImage::representationFor(int pixels)
+{
+    std::vector<IcnsEntry> candidates = entries_;
+    while (const IcnsEntry* entry = BestIcnsEntry(candidates, pixels)) {
+        auto found = decoded_.find(entry->offset);
+        if (found == decoded_.end())
+            found = decoded_.emplace(entry->offset, DecodeIcnsEntry(icns_, *entry)).first;
+        if (!found->second.isNull())
+            return found->second;
+        candidates.erase(candidates.begin() + (entry - candidates.data()));
+    }
+    throw IOError(QStringLiteral("aucune image lisible dans l'icône"));
+}
+
+void IcnsWorkspaceImage::drawInRect(QPainter& painter, const QRectF& destination, const QRectF& source,
+                                    QPainter::CompositionMode operation, double fraction)
+{
+    if (width_ <= 0 || height_ <= 0 || destination.isEmpty())
+        return;
+    const QRectF onDevice = painter.deviceTransform().mapRect(destination);
+    const QImage& picture = representationFor(int(std::ceil(std::max(onDevice.width(), onDevice.height()))));
+    // The source rectangle is in points; the picture covers the whole size in points.
+    const double xScale = picture.width() / width_;
+    const double yScale = picture.height() / height_;
+    const QRectF sourcePixels(source.x() * xScale, source.y() * yScale, source.width() * xScale,
+                              source.height() * yScale);
+    painter.save();
+    painter.setCompositionMode(operation);
+    painter.setOpacity(fraction);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(destination, picture, sourcePixels);
+    painter.restore();
+}
+
+Picture IcnsWorkspaceImage::copyPictureWithMask()
+{
+    const QSize size(int(std::ceil(width_)), int(std::ceil(height_)));
+    if (size.isEmpty())
+        return nullptr;
+    QImage copy(size, QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull())
+        return nullptr;
+    copy.fill(Qt::transparent);
+    QPainter painter(&copy);
+    drawInRect(painter, QRectF(QPointF(0, 0), size), QRectF(0, 0, width_, height_),
+               QPainter::CompositionMode_SourceOver, 1.0);
+    painter.end();
+    return makePicture(std::move(copy));
+}
+
+} // namespace platform::linux_impl

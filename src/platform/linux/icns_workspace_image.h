@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/linux/icns_file.h"
+#include "platform/workspace_icons.h"
+
+#include <map>
+
+namespace platform::linux_impl {
+
+// A workspace image over the pictures of an .icns file. Each picture is
+// decoded only when a draw needs it.
+class IcnsWorkspaceImage final : public WorkspaceImage {
+public:
+    IcnsWorkspaceImage(QByteArray icns, std::vector<IcnsEntry> entries);
+
+    bool isValid() const override { return !entries_.empty(); }
+    qint64 maximumPixelWidth() const override;
+    qint64 maximumPixelHeight() const override { return maximumPixelWidth(); }
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void setSize(double width, double height) override;
+    void drawInRect(QPainter& painter, const QRectF& destination, const QRectF& source,
+                    QPainter::CompositionMode operation, double fraction) override;
+    Picture copyPictureWithMask() override;
+
+private:
+    // The decoded picture for drawing at `pixels`: the best entry, else the
+    // next best when its data is corrupt. Throws IOError when none decodes.
+    const QImage& representationFor(int pixels);
+
+    QByteArray icns_;
+    std::vector<IcnsEntry> entries_;
+    std::map<qsizetype, QImage> decoded_; // by the entry's offset in the file
+    // Workspace icons come at 32 × 32 points until sized otherwise.
+    double width_ = 32;
+    double height_ = 32;
+};
+
+} // namespace platform::linux_impl

@@ -1,0 +1,304 @@
+#include "catalogue_fixtures.h"
+
+#include "platform/bundle_info.h"
+#include "platform/errors.h"
+#include "platform/file_items.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kGames = QStringLiteral("public.app-category.games");
+const QString kUtilities = QStringLiteral("public.app-category.utilities");
+
+QStringList countLines(const QStringList& lines)
+{
+    QStringList counts;
+    for (const QString& line : lines)
+        if (line.startsWith("Apps système: ") || line.startsWith("Apps utilisateur ajoutées: ")
+            || line.startsWith("Total apps chargées: ") || line.startsWith("Sauvegarde: "))
+            counts.append(line);
+    return counts;
+}
+
+TEST(CatalogueScan, BuildsOneRecordPerBundleSystemFolderFirst)
+{
+    ScanFixture f;
+    f.addBundle(f.system(), "Calculatrice.app", kUtilities, "com.apple.calculator");
+    f.addBundle(f.system(), "Échecs.app", "public.app-category.board-games", "com.apple.Chess");
+    f.addBundle(f.applications(), "Brouillon.app", "public.app-category.productivity", "org.example.draft");
+    const QString store = f.addBundle(f.applications(), "Atelier.app", "", "org.example.atelier");
+    QDir().mkpath(store + "/Contents/_MASReceipt");
+    f.scan();
+
+    ASSERT_EQ(f.names(), QStringList({"Calculatrice", "Échecs", "Atelier", "Brouillon"}));
+    const AppInfoRef calculator = f.app("Calculatrice");
+    EXPECT_EQ(calculator->chemin, f.root() + "/System/Applications/Calculatrice.app");
+    EXPECT_EQ(calculator->typeApp, kTypeAppleSystem);
+    EXPECT_TRUE(calculator->estSysteme);
+    EXPECT_EQ(calculator->bundleIdentifier, "com.apple.calculator");
+    EXPECT_EQ(calculator->categorieString, kUtilities);
+    EXPECT_EQ(calculator->categorieApp, 8);
+    ASSERT_TRUE(calculator->icone);
+    EXPECT_EQ(calculator->icone->size(), QSize(48, 48));
+    EXPECT_EQ(f.app("Échecs")->categorieApp, 4);
+
+    const AppInfoRef atelier = f.app("Atelier");
+    EXPECT_EQ(atelier->typeApp, kTypeMacAppStore);
+    EXPECT_FALSE(atelier->estSysteme);
+    EXPECT_EQ(atelier->categorieApp, 3);
+    EXPECT_TRUE(atelier->categorieString.isEmpty());
+    EXPECT_EQ(f.app("Brouillon")->typeApp, kTypeThirdParty);
+    EXPECT_EQ(atelier->x + atelier->y + atelier->largeur + atelier->hauteur + atelier->launchCount, 0);
+
+    // The catalogue holds the very records of the active view, in the same order.
+    EXPECT_EQ(f.window->toutesLesAppsOriginales, f.window->toutesLesApps);
+    EXPECT_EQ(f.window->pageActuelle, 0);
+    EXPECT_EQ(f.window->nombrePages, 1);
+    EXPECT_EQ(countLines(f.log.lines),
+              QStringList({"Apps système: 2", "Apps utilisateur ajoutées: 2", "Total apps chargées: 4", "Sauvegarde: 4 apps"}));
+    EXPECT_EQ(f.log.lines.first(), "Chargement apps système...");
+    EXPECT_TRUE(f.log.contains("Chargement apps utilisateur..."));
+}
+
+TEST(CatalogueScan, TakesTopLevelFoldersEndingInAppIgnoringCase)
+{
+    ScanFixture f;
+    f.addBundle(f.applications(), "Notes.APP");
+    f.addBundle(f.applications(), "Notes.app.old");
+    f.addBundle(f.applications() + "/Utilities", "Terminal.app");
+    ASSERT_TRUE(sample_bundles::WriteFile(f.applications() + "/Plan.app", "a plain file named like a bundle"));
+    ASSERT_TRUE(sample_bundles::WriteFile(f.applications() + "/LisezMoi.txt", "text"));
+    f.scan();
+    EXPECT_EQ(f.names(), QStringList({"Notes"}));
+    EXPECT_EQ(f.app("Notes")->chemin, f.applications() + "/Notes.APP");
+}
+
+TEST(CatalogueScan, FollowsAliasesAndPassesOverBrokenOnes)
+{
+    ScanFixture f;
+    const QString elsewhere = f.addBundle(f.root() + "/Extras", "Outil.app", "", "org.example.tool");
+    ASSERT_TRUE(QFile::link(elsewhere, f.applications() + "/Raccourci.app"));
+    ASSERT_TRUE(QFile::link(f.root() + "/gone.app", f.applications() + "/Disparu.app"));
+    ASSERT_TRUE(QFile::link(f.applications() + "/Boucle.app", f.applications() + "/Boucle.app"));
+    f.scan();
+    ASSERT_EQ(f.names(), QStringList({"Outil"}));
+    EXPECT_EQ(f.app("Outil")->chemin, elsewhere);
+    EXPECT_EQ(f.app("Outil")->bundleIdentifier, "org.example.tool");
+    EXPECT_TRUE(f.log.contains("Alias non résolu ignoré: Disparu.app"));
+    EXPECT_TRUE(f.log.contains("Alias non résolu ignoré: Boucle.app"));
+}
+
+TEST(CatalogueScan, LeavesOutHiddenApplicationsWhateverTheirCase)
+{
+    ScanFixture f;
+    for (const char* name : {"Alpha.app", "Beta.app", "Gamma.app"})
+        f.addBundle(f.applications(), name);
+    f.window->appsMasquees = {f.applications().toUpper() + "/BETA.APP", " " + f.applications() + "/Gamma.app"};
+    f.scan();
+    EXPECT_EQ(f.names(), QStringList({"Alpha", "Gamma"}));
+    EXPECT_EQ(f.log.count("App masquée ignorée: "), 1);
+    EXPECT_TRUE(f.log.lines.contains("App masquée ignorée: Beta.app"));
+}
+
+TEST(HiddenMembership, MatchesAWholePathIgnoringCase)
+{
+    Window1 window;
+    EXPECT_FALSE(window.EstAppMasquee("/Applications/Safari.app")) << "an empty list hides nothing";
+    window.appsMasquees = {"", "/Applications/Safari.app ", "/applications/notes.app", "/Applications/Écran.app"};
+    EXPECT_TRUE(window.EstAppMasquee("/Applications/Notes.app"));
+    EXPECT_TRUE(window.EstAppMasquee("/APPLICATIONS/ÉCRAN.APP"));
+    EXPECT_FALSE(window.EstAppMasquee("/Applications/Safari.app")) << "a space makes another path";
+    EXPECT_FALSE(window.EstAppMasquee("/Applications/Notes"));
+}
+
+TEST(CatalogueScan, HundredApplicationsWithThreeHidden)
+{
+    ScanFixture f;
+    for (int i = 0; i < 60; ++i)
+        f.addBundle(f.system(), QStringLiteral("Système %1.app").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 40; ++i)
+        f.addBundle(f.applications(), QStringLiteral("Autre %1.app").arg(i, 2, 10, QLatin1Char('0')));
+    for (int i : {3, 17, 38})
+        f.window->appsMasquees.append(f.applications() + QStringLiteral("/Autre %1.app").arg(i, 2, 10, QLatin1Char('0')));
+    f.scan();
+    EXPECT_EQ(countLines(f.log.lines), QStringList({"Apps système: 60", "Apps utilisateur ajoutées: 37",
+                                                    "Total apps chargées: 97", "Sauvegarde: 97 apps"}));
+    EXPECT_EQ(f.window->nombrePages, 3);
+    EXPECT_EQ(f.window->toutesLesApps[60]->nom, "Autre 00");
+    EXPECT_EQ(f.window->toutesLesApps[63]->nom, "Autre 04");
+}
+
+TEST(CatalogueScan, PageCountRoundsUpAndIsAtLeastOne)
+{
+    struct Case {
+        int bundles;
+        qint64 rows, columns, pages;
+    };
+    for (const Case& c : {Case{0, 5, 7, 1}, Case{35, 5, 7, 1}, Case{36, 5, 7, 2}, Case{3, 0, 7, 1}, Case{3, -2, 7, 1}}) {
+        ScanFixture f;
+        for (int i = 0; i < c.bundles; ++i)
+            f.addBundle(f.applications(), QStringLiteral("App %1.app").arg(i));
+        f.window->LoadApplicationsGrid(c.rows, c.columns);
+        EXPECT_EQ(f.window->nombrePages, c.pages) << c.bundles << " bundles on " << c.rows << " x " << c.columns;
+        EXPECT_EQ(f.window->mNombreLignes, c.rows);
+        EXPECT_EQ(f.window->mNombreColonnes, c.columns);
+    }
+}
+
+TEST(CatalogueScan, MissingFoldersGiveNoRecordAndZeroTotals)
+{
+    ScanFixture f;
+    QDir(f.root() + "/System").removeRecursively();
+    QDir(f.applications()).removeRecursively();
+    f.window->toutesLesApps.push_back(std::make_shared<AppInfo>());
+    f.scan();
+    EXPECT_TRUE(f.window->toutesLesApps.empty());
+    EXPECT_TRUE(f.window->toutesLesAppsOriginales.empty());
+    EXPECT_EQ(f.log.lines, QStringList({"Total apps chargées: 0", "Sauvegarde: 0 apps", "Aucune app à afficher"}));
+    EXPECT_EQ(f.window->nombrePages, 1);
+}
+
+TEST(CatalogueScan, WithoutASystemFolderNoRecordIsASystemOne)
+{
+    ScanFixture f;
+    QDir(f.root() + "/System").removeRecursively();
+    f.addBundle(f.applications(), "Seule.app");
+    f.scan();
+    ASSERT_EQ(f.names(), QStringList({"Seule"}));
+    EXPECT_EQ(f.app("Seule")->typeApp, kTypeThirdParty);
+    EXPECT_FALSE(f.log.contains("Apps système: "));
+}
+
+// Fails for one bundle, as a bundle object that cannot be made would.
+class FailingBundleInfo : public platform::BundleInfo {
+public:
+    FailingBundleInfo() : scope_(*this) {}
+    QString bundleIdentifier(const QString& path) override
+    {
+        if (path.endsWith("Cassé.app"))
+            throw MoxelError("bundle illisible");
+        return "org.example";
+    }
+
+private:
+    platform::ScopedService<platform::BundleInfo> scope_;
+};
+
+TEST(CatalogueScan, ABundleWhoseStepFailsIsLeftOutAndTheScanGoesOn)
+{
+    ScanFixture f;
+    for (const char* name : {"Avant.app", "Cassé.app", "Ensuite.app"})
+        f.addBundle(f.applications(), name);
+    FailingBundleInfo failing;
+    f.scan();
+    EXPECT_EQ(f.names(), QStringList({"Avant", "Ensuite"}));
+    EXPECT_TRUE(f.log.lines.contains("Erreur lors du chargement de l'icône pour : Cassé.app - bundle illisible"));
+    EXPECT_TRUE(f.log.contains("Apps utilisateur ajoutées: 2"));
+}
+
+// The real file items, but one folder cannot be listed and one child cannot be taken.
+class FailingFileItems : public platform::FileItems {
+public:
+    FailingFileItems() : real_(platform::use<platform::FileItems>()), scope_(*this) {}
+    QStringList children(const QString& folder) override
+    {
+        if (folder.endsWith("/System/Applications/"))
+            throw IOError("dossier illisible");
+        return real_.children(folder);
+    }
+    QString resolveAlias(const QString& path) override
+    {
+        if (path.endsWith("Illisible.app"))
+            throw IOError("élément illisible");
+        return real_.resolveAlias(path);
+    }
+    QString displayName(const QString& path) override { return real_.displayName(path); }
+
+private:
+    platform::FileItems& real_;
+    platform::ScopedService<platform::FileItems> scope_;
+};
+
+TEST(CatalogueScan, AFolderOrChildThatCannotBeReadIsPassedOverWithALogLine)
+{
+    ScanFixture f;
+    f.addBundle(f.system(), "Système.app");
+    for (const char* name : {"Avant.app", "Illisible.app", "Ensuite.app"})
+        f.addBundle(f.applications(), name);
+    FailingFileItems failing;
+    f.scan();
+    EXPECT_EQ(f.names(), QStringList({"Avant", "Ensuite"}));
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture dossier " + f.system() + ": dossier illisible"));
+    EXPECT_TRUE(f.log.lines.contains("Élément ignoré: Illisible.app - élément illisible"));
+    EXPECT_EQ(countLines(f.log.lines), QStringList({"Apps système: 0", "Apps utilisateur ajoutées: 2",
+                                                    "Total apps chargées: 2", "Sauvegarde: 2 apps"}));
+}
+
+TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
+{
+    ScanFixture f;
+    QByteArray binary = sample_bundles::InfoPlist({"x.app", "org.example.x", kGames, true});
+    struct Case {
+        const char* name;
+        QByteArray info; // null: no Info.plist at all
+        qint64 category;
+    };
+    const Case cases[] = {
+        {"Sans Info.app", QByteArray(), 3},
+        {"Vide.app", QByteArray(""), 3},
+        {"Tronqué.app", sample_bundles::InfoPlist({"x.app", "org.example.x", kGames}).left(200), 3},
+        {"Texte.app", "ceci n'est pas une liste de propriétés", 3},
+        {"Binaire Abîmé.app", binary.left(binary.size() - 20), 3},
+        {"Clé Seule.app", "<plist><dict><key>LSApplicationCategoryType</key></dict></plist>", 3},
+        {"Entités.app", "<key>LSApplicationCategoryType</key><string>public.app-category.games&amp;</string>", 3},
+    };
+    for (const Case& c : cases) {
+        if (c.info.isNull())
+            QDir().mkpath(f.applications() + "/" + c.name + "/Contents");
+        else
+            f.addBundleWithInfo(f.applications(), c.name, c.info);
+    }
+    // Icons: cut short, with a corrupt picture, and no icon at all.
+    sample_bundles::BundleSpec truncated{"Icône Tronquée.app", "org.example.cut", kGames, false, false,
+                                         sample_bundles::MakeIcns(Qt::red, sample_bundles::Shape::Circle)};
+    truncated.icns.truncate(truncated.icns.size() / 2);
+    sample_bundles::WriteBundle(f.applications(), truncated);
+    const QByteArray brokenPng = QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(300, 'x');
+    sample_bundles::BundleSpec corrupt{"Icône Abîmée.app", "org.example.icon", kGames, false, false,
+                                       sample_bundles::IcnsContainer({{"ic08", brokenPng}})};
+    sample_bundles::WriteBundle(f.applications(), corrupt);
+    sample_bundles::BundleSpec notAnIcon{"Pas d'Icône.app", "org.example.none", kGames, false, false, "GIF89a"};
+    sample_bundles::WriteBundle(f.applications(), notAnIcon);
+    // A pipe in place of the Info.plist: opening it would wait for a writer.
+    QDir().mkpath(f.applications() + "/Tuyau.app/Contents");
+    ASSERT_EQ(mkfifo(QFile::encodeName(f.applications() + "/Tuyau.app/Contents/Info.plist").constData(), 0600), 0);
+    // An Info.plist far larger than any real one.
+    const QString huge = f.addBundleWithInfo(f.applications(), "Énorme.app", "<plist>");
+    QFile hugeFile(huge + "/Contents/Info.plist");
+    ASSERT_TRUE(hugeFile.resize(64LL * 1024 * 1024));
+
+    f.scan();
+    EXPECT_EQ(f.window->toutesLesApps.size(), std::size(cases) + 5);
+    for (const Case& c : cases) {
+        const AppInfoRef app = f.app(QString::fromUtf8(c.name).chopped(4));
+        EXPECT_EQ(app->categorieApp, c.category) << c.name;
+        EXPECT_TRUE(app->icone) << c.name;
+    }
+    for (const char* name : {"Icône Tronquée", "Icône Abîmée", "Pas d'Icône"}) {
+        EXPECT_EQ(f.app(name)->categorieApp, 4) << name;
+        EXPECT_EQ(f.app(name)->icone->size(), QSize(48, 48)) << name;
+    }
+    EXPECT_EQ(f.log.count("Erreur: "), 1) << "only the corrupt picture is a rendering error";
+    EXPECT_EQ(f.app("Pas d'Icône")->bundleIdentifier, "org.example.none");
+    EXPECT_TRUE(f.app("Énorme")->bundleIdentifier.isEmpty());
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture Énorme.app: Info.plist trop volumineux"));
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture Tuyau.app: Info.plist n'est pas un fichier"));
+    EXPECT_EQ(f.app("Tuyau")->categorieApp, 3);
+    EXPECT_FALSE(f.log.contains("Erreur lors du chargement"));
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "catalogue/module_icones.h"
+#include "catalogue_fixtures.h"
+
+#include "platform/errors.h"
+#include "platform/workspace_icons.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A workspace image that records what the renderer asks of it.
+class FakeImage : public platform::WorkspaceImage {
+public:
+    bool valid = true;
+    qint64 maxPixels = 512;
+    double w = 32, h = 32;
+    bool drawFails = false;
+    bool copyFails = false;
+    QList<QSizeF> sizesSet;
+    QList<QPair<QRectF, QRectF>> draws; // destination, source
+
+    bool isValid() const override { return valid; }
+    qint64 maximumPixelWidth() const override { return maxPixels; }
+    qint64 maximumPixelHeight() const override { return maxPixels; }
+    double width() const override { return w; }
+    double height() const override { return h; }
+    void setSize(double width, double height) override
+    {
+        w = width;
+        h = height;
+        sizesSet.append({width, height});
+    }
+    void drawInRect(QPainter& painter, const QRectF& destination, const QRectF& source,
+                    QPainter::CompositionMode, double) override
+    {
+        draws.append({destination, source});
+        if (drawFails)
+            throw IOError("image illisible");
+        // An opaque disc on a transparent ground.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::red);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(destination.adjusted(destination.width() / 4, destination.height() / 4,
+                                                 -destination.width() / 4, -destination.height() / 4));
+    }
+    Picture copyPictureWithMask() override
+    {
+        if (copyFails)
+            throw IOError("copie impossible");
+        return makePicture(QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied));
+    }
+};
+
+// Hands out one fake image (or none) and a marked file icon.
+class FakeWorkspaceIcons : public platform::WorkspaceIcons {
+public:
+    FakeWorkspaceIcons() : scope_(*this) {}
+    std::unique_ptr<FakeImage> next;
+    bool iconForFileFails = false;
+    Picture marker = makePicture(QImage(7, 7, QImage::Format_ARGB32));
+
+    std::unique_ptr<platform::WorkspaceImage> iconForFile(const QString&) override
+    {
+        if (iconForFileFails)
+            throw IOError("espace de travail indisponible");
+        return std::move(next);
+    }
+    Picture fileIcon(const QString&, qint64) override { return marker; }
+
+private:
+    platform::ScopedService<platform::WorkspaceIcons> scope_;
+};
+
+bool transparentAt(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y)) == 0;
+}
+
+TEST(IconRendering, DrawsAtTwiceTheSizeThenScalesDownKeepingTransparency)
+{
+    LogCapture log;
+    FakeImage image;
+    const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, 48);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(48, 48));
+    EXPECT_TRUE(picture->hasAlphaChannel());
+    EXPECT_TRUE(transparentAt(*picture, 2, 2));
+    EXPECT_FALSE(transparentAt(*picture, 24, 24));
+    EXPECT_EQ(image.sizesSet, QList<QSizeF>({{96, 96}}));
+    ASSERT_EQ(image.draws.size(), 1);
+    EXPECT_EQ(image.draws[0].first, QRectF(0, 0, 96, 96));
+    EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 96, 96));
+    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_FALSE(ModuleIcones::NSImageToPictureHQ(nullptr, 48));
+}
+
+TEST(IconRendering, AnImageWithoutPixelsKeepsItsOwnSize)
+{
+    FakeImage image;
+    image.maxPixels = 0;
+    image.w = 20;
+    image.h = 10;
+    const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, 48);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(48, 48));
+    EXPECT_TRUE(image.sizesSet.isEmpty());
+    ASSERT_EQ(image.draws.size(), 1);
+    EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 20, 10)) << "its whole area is drawn onto the double size";
+}
+
+TEST(IconRendering, ARenderingErrorIsLoggedOnceAndGivesTheImagesOwnCopy)
+{
+    LogCapture log;
+    FakeImage image;
+    image.drawFails = true;
+    const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, 48);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(96, 96)) << "the copy keeps the double size set before the draw";
+    EXPECT_EQ(log.lines, QStringList({"Erreur: image illisible"}));
+}
+
+TEST(IconRendering, WithoutADrawingSurfaceTheImagesOwnCopyIsGiven)
+{
+    LogCapture log;
+    FakeImage image;
+    const qint64 tooLarge = qint64(std::numeric_limits<int>::max()) / 2 + 1;
+    const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, tooLarge);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(image.draws.isEmpty());
+    EXPECT_EQ(image.sizesSet, QList<QSizeF>({{double(tooLarge * 2), double(tooLarge * 2)}}));
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST(IconLoading, FallsBackSilentlyToTheFileIcon)
+{
+    LogCapture log;
+    FakeWorkspaceIcons icons;
+    EXPECT_EQ(ModuleIcones::ChargerIconeOriginale("/A.app", 48), icons.marker) << "no workspace image";
+
+    icons.next = std::make_unique<FakeImage>();
+    icons.next->valid = false;
+    EXPECT_EQ(ModuleIcones::ChargerIconeOriginale("/A.app", 48), icons.marker) << "an invalid image";
+
+    icons.iconForFileFails = true;
+    EXPECT_EQ(ModuleIcones::ChargerIconeOriginale("/A.app", 48), icons.marker) << "a failing workspace";
+    EXPECT_TRUE(log.lines.isEmpty());
+
+    icons.iconForFileFails = false;
+    icons.next = std::make_unique<FakeImage>();
+    icons.next->drawFails = true;
+    icons.next->copyFails = true;
+    EXPECT_EQ(ModuleIcones::ChargerIconeOriginale("/A.app", 48), icons.marker) << "the image's own copy failing too";
+    EXPECT_EQ(log.lines, QStringList({"Erreur: image illisible"}));
+
+    icons.next = std::make_unique<FakeImage>();
+    const Picture rendered = ModuleIcones::ChargerIconeOriginale("/A.app", 48);
+    EXPECT_NE(rendered, icons.marker);
+    EXPECT_EQ(rendered->size(), QSize(48, 48));
+}
+
+// Real bundles: Info.plist and icon files of open-source applications.
+TEST(IconLoading, RealIconsComeBackAtTheSizeWithTheirTransparency)
+{
+    ScanFixture f;
+    const QString data = QStringLiteral(MOXEL_SHARED_DATA);
+    const struct {
+        const char* plist;
+        const char* icns;
+        const char* iconName;
+    } bundles[] = {
+        {"Sloth-Info.plist", "Sloth-sloth.icns", "sloth.icns"},
+        {"gzdoom-Info.plist", "gzdoom-zdoom.icns", "zdoom.icns"},
+    };
+    for (const auto& bundle : bundles) {
+        QFile plist(data + "/plists/" + bundle.plist);
+        QFile icns(data + "/icns/" + bundle.icns);
+        ASSERT_TRUE(plist.open(QIODevice::ReadOnly) && icns.open(QIODevice::ReadOnly));
+        const QString path = f.addBundleWithInfo(f.applications(), QString(bundle.plist) + ".app", plist.readAll());
+        ASSERT_TRUE(sample_bundles::WriteFile(path + "/Contents/Resources/" + bundle.iconName, icns.readAll()));
+        for (qint64 size : {16, 95, 300}) {
+            const Picture icon = ModuleIcones::ChargerIconeOriginale(path, size);
+            ASSERT_TRUE(icon) << bundle.icns;
+            EXPECT_EQ(icon->size(), QSize(size, size)) << bundle.icns;
+            EXPECT_TRUE(transparentAt(*icon, 0, 0)) << bundle.icns << " at " << size;
+            EXPECT_FALSE(transparentAt(*icon, size / 2, size / 2)) << bundle.icns << " at " << size;
+        }
+    }
+    EXPECT_TRUE(f.log.lines.isEmpty());
+}
+
+} // namespace

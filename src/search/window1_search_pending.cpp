@@ -3,42 +3,6 @@
 // Operations whose work is not built yet: each logs that it was asked for
 // and does nothing. The work that builds one moves it out of this file.
 
-void Window1::TextField1_TextChanged()
-{
-}
-
-bool Window1::TextField1_KeyDown(const QString&)
-{
-    notAvailableYet("TextField1_KeyDown");
-    return false;
-}
-
-void Window1::TextField1_FocusReceived()
-{
-}
-
-void Window1::TextField1_FocusLost()
-{
-}
-
-void Window1::CanvasBadge_MouseEnter()
-{
-}
-
-void Window1::CanvasBadge_MouseExit()
-{
-}
-
-void Window1::CanvasBadge_Paint(QPainter&)
-{
-}
-
-bool Window1::CanvasBadge_MouseDown(qint64, qint64)
-{
-    notAvailableYet("CanvasBadge_MouseDown");
-    return false;
-}
-
 bool Window1::_FilterAllApps_Action()
 {
     notAvailableYet("_FilterAllApps_Action");
@@ -150,12 +114,6 @@ void Window1::ClearFilterMenuChecks()
     notAvailableYet("ClearFilterMenuChecks");
 }
 
-QString Window1::SupprimerAccents(const QString& texte)
-{
-    notAvailableYet("SupprimerAccents");
-    return texte;
-}
-
 void Window1::AfficherAppsPopulaires()
 {
     notAvailableYet("AfficherAppsPopulaires");
@@ -169,18 +127,4 @@ void Window1::AppliquerFiltreCategorie(qint64)
 void Window1::UpdateCategoryMenuChecks()
 {
     notAvailableYet("UpdateCategoryMenuChecks");
-}
-
-void Window1::FiltrerEtAfficherRecherche(const QString&)
-{
-    notAvailableYet("FiltrerEtAfficherRecherche");
-}
-
-void Window1::PositionnerTextFieldRecherche()
-{
-}
-
-void Window1::ConfigurerTextFieldRecherche()
-{
-    notAvailableYet("ConfigurerTextFieldRecherche");
 }

@@ -87,7 +87,7 @@ TEST_F(FieldTest, TheFirstFocusRemovesThePlaceholderAndTypingStartsFromEmpty)
 
 TEST_F(FieldTest, AWindowThatOpensGivesTheFieldTheFocusAndACanvasClickNeverTakesIt)
 {
-    delete window;
+    destroyWindow(window);
     window = Window1::Shared(); // opens and shows; the focus arrives from the event loop
     window->ConfigurerTextFieldRecherche();
     QApplication::processEvents();

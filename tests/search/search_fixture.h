@@ -62,8 +62,17 @@ protected:
 
     void TearDown() override
     {
-        delete window;
+        destroyWindow(window);
         qunsetenv("MOXEL_SYSTEM_ROOT");
+    }
+
+    // Hidden first: the field's focus-lost handler must run while the whole
+    // window still exists, not from the base class's destructor.
+    static void destroyWindow(Window1*& w)
+    {
+        w->hide();
+        delete w;
+        w = nullptr;
     }
 
     void setCanvasSize(int width, int height)

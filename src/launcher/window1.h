@@ -231,9 +231,6 @@ private:
     void ChargerBadgeSuppression();                                    // launcher/
     void AnimerBadgeHover(bool survol);                                // launcher/
     void DeplacerFocus(qint64 dx, qint64 dy);                          // launcher/
-    // Opens the item's bundle with activation when it exists on disk (aliases
-    // followed); false when there is nothing to open. Callers do what follows a launch.
-    bool LancerApplication(const AppInfoRef& app);                     // launcher/
 public:
     qint64 ComparerAppsParNom(const AppInfoRef& a, const AppInfoRef& b); // catalogue/
 

@@ -3,8 +3,10 @@
 #include "launcher/window1.h"
 #include "platform/errors.h"
 #include "platform/system_log.h"
+#include "platform/workspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,6 +22,19 @@ enum KeyCode : char16_t {
     kUp = 30,
     kDown = 31,
 };
+
+// Opens the item's bundle with activation, as a click on it does; false when
+// there is nothing on disk to open (not an error: the launcher stays as it is).
+bool ouvrirSiPresent(const AppInfoRef& app)
+{
+    if (!app || app->chemin.isEmpty())
+        return false;
+    const QFileInfo bundle(app->chemin); // aliases followed
+    if (!bundle.exists())
+        return false;
+    platform::use<platform::Workspace>().openWithActivation(bundle.canonicalFilePath());
+    return true;
+}
 
 } // namespace
 
@@ -68,7 +83,7 @@ bool Window1::TextField1_KeyDown(const QString& key)
                 return true;
             }
             // `cible` holds the item: emptying the field rebuilds `apps`.
-            if (LancerApplication(cible)) {
+            if (ouvrirSiPresent(cible)) {
                 field->setText(QString());
                 if (!Window1::Shared()->mNSSwitch1State)
                     FermetureSecurisee();

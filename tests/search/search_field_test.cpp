@@ -88,7 +88,7 @@ TEST_F(FieldTest, TheFirstFocusRemovesThePlaceholderAndTypingStartsFromEmpty)
 TEST_F(FieldTest, AWindowThatOpensGivesTheFieldTheFocusAndACanvasClickNeverTakesIt)
 {
     destroyWindow(window);
-    window = Window1::Shared(); // opens and shows; the focus arrives from the event loop
+    window = openSharedWindow<Window1>(); // shown; the focus arrives from the event loop
     window->ConfigurerTextFieldRecherche();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), field());

@@ -42,7 +42,7 @@ protected:
     {
         // The window's opening scans an empty tree, never the machine's folders.
         qputenv("MOXEL_SYSTEM_ROOT", systemRoot.path().toLocal8Bit());
-        window = Window1::Shared();
+        window = openSharedWindow<Window1>();
         setCanvasSize(1440, 900);
         window->mNombreLignes = 5;
         window->mNombreColonnes = 7;
@@ -64,6 +64,22 @@ protected:
     {
         destroyWindow(window);
         qunsetenv("MOXEL_SYSTEM_ROOT");
+    }
+
+    // A shown window that the handlers reach as the shared instance. Where the
+    // registration can be set directly, the window's whole opening sequence
+    // (menus, settings, screen, scan) stays out of these tests.
+    template <class W>
+    static W* openSharedWindow()
+    {
+        if constexpr (requires { W::sharedInstance_; }) {
+            W* opened = new W();
+            W::sharedInstance_ = opened;
+            opened->show();
+            return opened;
+        } else {
+            return W::Shared();
+        }
     }
 
     // Hidden first: the field's focus-lost handler must run while the whole

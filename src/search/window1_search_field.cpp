@@ -112,6 +112,10 @@ void Window1::TextField1_FocusReceived()
 
 void Window1::TextField1_FocusLost()
 {
+    // The guarded close disables the field, which takes its focus away: the
+    // launcher is ending and shows no page again.
+    if (mFermetureEnCours)
+        return;
     TextField* field = TextField1();
     if (!field->text().trimmed().isEmpty())
         return; // a search in progress stays

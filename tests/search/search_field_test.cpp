@@ -138,6 +138,18 @@ TEST_F(FieldTest, LosingTheFocusWithBlanksLeavesSearchMode)
     EXPECT_FALSE(window->mModeRecherche);
 }
 
+TEST_F(FieldTest, TheFieldDisabledByTheCloseShowsNoPageAgain)
+{
+    focusField();
+    window->mModeRecherche = true;
+    window->mFermetureEnCours = true; // as the guarded close sets it before disabling the field
+    LogCapture log;
+    field()->setEnabled(false);
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FieldTest, TheBadgeDrawsItsPictureInsideADarkRing)
 {
     QImage white(24, 24, QImage::Format_ARGB32);

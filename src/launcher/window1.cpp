@@ -17,7 +17,27 @@ Window1::Window1()
     AddMenuHandlers(this);
 }
 
-Window1::~Window1() = default;
+Window1::~Window1()
+{
+    // QWidget's destructor closes the window and moves the keyboard focus while
+    // the controls still live: their handlers must not reach this half-destroyed
+    // window then.
+    for (TextField* field : findChildren<TextField*>()) {
+        field->onTextChanged = nullptr;
+        field->onKeyDown = nullptr;
+        field->onFocusReceived = nullptr;
+        field->onFocusLost = nullptr;
+    }
+    for (Canvas* canvas : findChildren<Canvas*>()) {
+        canvas->onPaint = nullptr;
+        canvas->onMouseDown = nullptr;
+        canvas->onMouseMove = nullptr;
+        canvas->onMouseEnter = nullptr;
+        canvas->onMouseExit = nullptr;
+        canvas->onConstructContextualMenu = nullptr;
+        canvas->onContextualMenuItemSelected = nullptr;
+    }
+}
 
 Window1* Window1::Shared()
 {

@@ -1,0 +1,153 @@
+// Times one keystroke's search over 1,000 applications: the key reaches the
+// real search field, which runs the text-changed handler and the search. The
+// budget is one frame (16 ms); the figure goes into the README.
+#include "app/moxel.h"
+#include "launcher/canvas.h"
+#include "launcher/text_field.h"
+#include "launcher/window1.h"
+#include "platform/system_log.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class SilentLog : public platform::SystemLog {
+public:
+    void write(const QString&) override {}
+};
+
+// Realistic names: French, German and English words, many with accents.
+AppList thousandApplications()
+{
+    const QStringList first = {
+        QStringLiteral("Écran"),      QStringLiteral("Calculette"), QStringLiteral("Préférences"),
+        QStringLiteral("Système"),    QStringLiteral("Musique"),    QStringLiteral("Photos"),
+        QStringLiteral("Cœur"),       QStringLiteral("Tübingen"),   QStringLiteral("Naïve"),
+        QStringLiteral("Garçon"),     QStringLiteral("Señor"),      QStringLiteral("Visual"),
+        QStringLiteral("Studio"),     QStringLiteral("Terminal"),   QStringLiteral("Archiveur"),
+        QStringLiteral("Numbers"),    QStringLiteral("Keynote"),    QStringLiteral("Télévision"),
+        QStringLiteral("Aperçu"),     QStringLiteral("Dictionnaire"),
+    };
+    const QStringList second = {
+        QStringLiteral("Pro"),    QStringLiteral("Éditeur"), QStringLiteral("Lite"),
+        QStringLiteral("Manager"), QStringLiteral("Plus"),   QStringLiteral("Übersicht"),
+        QStringLiteral("Helper"), QStringLiteral("Studio"),  QStringLiteral("Reader"),
+        QStringLiteral("Capture"),
+    };
+    AppList apps;
+    for (int i = 0; i < 1000; ++i) {
+        auto app = std::make_shared<AppInfo>();
+        app->nom = first[i % first.size()] + QLatin1Char(' ') + second[(i / first.size()) % second.size()]
+                   + QStringLiteral(" %1").arg(i / 200 + 1);
+        app->chemin = QStringLiteral("/Applications/") + app->nom + QStringLiteral(".app");
+        app->categorieApp = 3 + i % 10;
+        apps.push_back(app);
+    }
+    return apps;
+}
+
+// The folding as first written: the 54 replacements one after the other.
+QString foldWithFiftyFourPasses(const QString& text)
+{
+    static const QString accented = QStringLiteral("àáâãäåÀÁÂÃÄÅèéêëÈÉÊËìíîïÌÍÎÏòóôõöÒÓÔÕÖùúûüÙÚÛÜýÿÝŸñÑçÇ");
+    static const QString plain = QStringLiteral("aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUyyYYnNcC");
+    QString result = text;
+    for (qsizetype i = 0; i < accented.size(); ++i)
+        result.replace(accented.at(i), plain.at(i));
+    return result;
+}
+
+struct Timing {
+    double median;
+    double worst;
+};
+
+template <class Work>
+Timing timeMs(int rounds, Work work)
+{
+    std::vector<double> samples;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        work();
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.back()};
+}
+
+void sendKey(TextField* field, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Moxel app(argc, argv);
+    SilentLog silent;
+    platform::ScopedService<platform::SystemLog> quiet(silent);
+
+    Window1 window;
+    window.resize(1440, 900);
+    window.Canvas1()->setGeometry(0, 0, 1440, 900);
+    window.InitialiserAffichageAdaptatif();
+    window.toutesLesApps = thousandApplications();
+    window.toutesLesAppsOriginales = window.toutesLesApps;
+    TextField* field = window.TextField1();
+
+    // The single pass must fold exactly as the 54 passes do.
+    for (const AppInfoRef& a : window.toutesLesApps) {
+        if (window.SupprimerAccents(a->nom.toLower()) != foldWithFiftyFourPasses(a->nom.toLower())) {
+            std::fprintf(stderr, "folding differs for %s\n", qPrintable(a->nom));
+            return 1;
+        }
+    }
+
+    const int rounds = 200;
+    std::printf("Search over %zu applications, %d rounds each (median / worst, ms)\n",
+                window.toutesLesApps.size(), rounds);
+    double worstMedian = 0;
+    for (const QString& typed : {QStringLiteral("e"), QStringLiteral("éc"), QStringLiteral("stu"),
+                                 QStringLiteral("zzz")}) {
+        const QString prefix = typed.chopped(1);
+        {
+            const QSignalBlocker noSearch(field);
+            field->setText(prefix);
+        }
+        const Timing keystroke = timeMs(rounds, [&] {
+            sendKey(field, Qt::Key_unknown, typed.right(1)); // types the last letter: one search
+            const QSignalBlocker noSearch(field);
+            field->setText(prefix);
+        });
+        worstMedian = std::max(worstMedian, keystroke.median);
+        const QString needle = window.SupprimerAccents(typed.toLower());
+        const auto matches = std::count_if(window.toutesLesApps.begin(), window.toutesLesApps.end(), [&](const AppInfoRef& a) {
+            return window.SupprimerAccents(a->nom.toLower()).contains(needle, Qt::CaseInsensitive);
+        });
+        std::printf("  keystroke making \"%s\" (%td matches): %.3f / %.3f\n", qPrintable(typed), matches,
+                    keystroke.median, keystroke.worst);
+    }
+
+    const Timing fiftyFour = timeMs(rounds, [&] {
+        for (const AppInfoRef& a : window.toutesLesApps)
+            foldWithFiftyFourPasses(a->nom.toLower());
+    });
+    const Timing onePass = timeMs(rounds, [&] {
+        for (const AppInfoRef& a : window.toutesLesApps)
+            window.SupprimerAccents(a->nom.toLower());
+    });
+    std::printf("Folding 1,000 names: 54 passes %.3f ms, one pass %.3f ms (medians)\n", fiftyFour.median,
+                onePass.median);
+    std::printf("Slowest keystroke median: %.3f ms (budget 16 ms)\n", worstMedian);
+    return worstMedian < 16.0 ? 0 : 1;
+}

@@ -1,0 +1,212 @@
+#include "search/search_fixture.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+using FieldTest = SearchWindowTest;
+
+QImage paintBadge(Window1& window, int side)
+{
+    window.CanvasBadge()->resize(side, side);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red); // anything the paint leaves would show
+    QPainter painter(&image);
+    window.CanvasBadge_Paint(painter);
+    painter.end();
+    return image;
+}
+
+TEST_F(FieldTest, SetUpShowsThePlaceholderInWhiteOnTheLauncherColourWithoutSearching)
+{
+    window->mCouleurFond = Color::rgb(75, 175, 247);
+    addApp(QStringLiteral("Rechercher les mises à jour"));
+    LogCapture log;
+    window->ConfigurerTextFieldRecherche();
+    EXPECT_EQ(field()->text(), QStringLiteral("Rechercher..."));
+    EXPECT_TRUE(field()->isVisibleTo(window));
+    EXPECT_TRUE(field()->isEnabled());
+    EXPECT_FALSE(field()->isReadOnly());
+    EXPECT_FALSE(field()->hasFrame());
+    EXPECT_EQ(field()->palette().color(QPalette::Base), QColor(75, 175, 247));
+    EXPECT_EQ(field()->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(field()->font().pixelSize(), 18);
+    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_TRUE(window->apps.empty());
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FieldTest, FieldAndBadgeArePlacedAtTheTopCentre)
+{
+    const struct {
+        const char* why;
+        int canvasWidth;
+        int fieldLeft;
+    } rows[] = {
+        {"a 1440-point canvas centres the field", 1440, 595},
+        {"an odd free width is truncated", 1441, 595},
+        {"270 points leave exactly both margins", 270, 10},
+        {"the right margin wins over the left one", 265, 5},
+        {"on 260 points the right margin pushes the field to the edge", 260, 0},
+        {"a 200-point canvas pushes the field past the left edge", 200, -60},
+    };
+    for (const auto& row : rows) {
+        window->Canvas1()->resize(row.canvasWidth, 900);
+        window->PositionnerTextFieldRecherche();
+        EXPECT_EQ(field()->geometry(), QRect(row.fieldLeft, 50, 250, 25)) << row.why;
+        EXPECT_EQ(window->CanvasBadge()->geometry(), QRect(row.fieldLeft + 228, 53, 18, 18)) << row.why;
+    }
+}
+
+TEST_F(FieldTest, PlacementPutsTheBadgeBackAtRestAndShowsItOnlyWhenAsked)
+{
+    Canvas* badge = window->CanvasBadge();
+    badge->setGeometry(822, 52, 20, 20); // enlarged under the pointer
+    window->badgeVisible = true;
+    window->PositionnerTextFieldRecherche();
+    EXPECT_EQ(badge->geometry(), QRect(823, 53, 18, 18));
+    EXPECT_TRUE(badge->isVisibleTo(window));
+    window->badgeVisible = false;
+    window->PositionnerTextFieldRecherche();
+    EXPECT_FALSE(badge->isVisibleTo(window));
+}
+
+TEST_F(FieldTest, TheFirstFocusRemovesThePlaceholderAndTypingStartsFromEmpty)
+{
+    addApp(QStringLiteral("Notes"));
+    window->ConfigurerTextFieldRecherche();
+    focusField();
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_FALSE(window->mModeRecherche);
+    type(QStringLiteral("no"));
+    EXPECT_EQ(field()->text(), QStringLiteral("no"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Notes")});
+}
+
+TEST_F(FieldTest, AWindowThatOpensGivesTheFieldTheFocusAndACanvasClickNeverTakesIt)
+{
+    destroyWindow(window);
+    window = openSharedWindow<Window1>(); // shown; the focus arrives from the event loop
+    window->ConfigurerTextFieldRecherche();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_TRUE(field()->text().isEmpty());
+
+    window->mNSSwitch1State = true; // a click on empty space then changes nothing
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(300, 300), window->Canvas1()->mapToGlobal(QPointF(300, 300)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->Canvas1(), &click);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field());
+}
+
+TEST_F(FieldTest, APlaceholderTypedInAnyCaseIsEmptiedOnTheNextFocus)
+{
+    focusField();
+    type(QStringLiteral("RECHERCHER..."));
+    field()->clearFocus();
+    EXPECT_EQ(field()->text(), QStringLiteral("RECHERCHER..."));
+    focusField();
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_EQ(field()->palette().color(QPalette::Text), QColor(Qt::white));
+}
+
+TEST_F(FieldTest, LosingTheFocusKeepsASearch)
+{
+    addApp(QStringLiteral("Notes"));
+    addApp(QStringLiteral("Nova"));
+    focusField();
+    type(QStringLiteral("no"));
+    field()->clearFocus();
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_EQ(field()->text(), QStringLiteral("no"));
+    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Notes"), QStringLiteral("Nova")}));
+}
+
+TEST_F(FieldTest, LosingTheFocusWithBlanksLeavesSearchMode)
+{
+    focusField();
+    window->mModeRecherche = true; // as a search of a moment ago left it
+    {
+        const QSignalBlocker quiet(field());
+        field()->setText(QStringLiteral("  "));
+    }
+    field()->clearFocus();
+    EXPECT_FALSE(window->mModeRecherche);
+}
+
+TEST_F(FieldTest, TheFieldDisabledByTheCloseShowsNoPageAgain)
+{
+    focusField();
+    window->mModeRecherche = true;
+    window->mFermetureEnCours = true; // as the guarded close sets it before disabling the field
+    LogCapture log;
+    field()->setEnabled(false);
+    EXPECT_FALSE(field()->hasFocus());
+    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FieldTest, TheBadgeDrawsItsPictureInsideADarkRing)
+{
+    QImage white(24, 24, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    window->badgeSuppressionPicture = makePicture(white);
+    const QImage image = paintBadge(*window, 18);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);        // cleared outside the disc
+    EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::white)); // the picture
+    const QColor ring = image.pixelColor(9, 1);           // the 2-point ring, black at 175
+    EXPECT_EQ(ring.red(), 0);
+    EXPECT_NEAR(ring.alpha(), 175, 3);
+    EXPECT_EQ(paintBadge(*window, 20).pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST_F(FieldTest, WithoutAPictureTheBadgeDrawsAWhiteCross)
+{
+    window->badgeSuppressionPicture.reset();
+    const QImage image = paintBadge(*window, 18);
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(9, 9).red(), 255); // the two strokes cross in the middle
+    EXPECT_GT(image.pixelColor(9, 9).alpha(), 200);
+    const QColor disc = image.pixelColor(9, 3); // off the cross: black at 155
+    EXPECT_EQ(disc.red(), 0);
+    EXPECT_NEAR(disc.alpha(), 155, 3);
+}
+
+TEST_F(FieldTest, ABadgeClickEndsTheSearchGivesTheFocusBackAndNeverReachesTheCanvas)
+{
+    addApp(QStringLiteral("Notes"));
+    addApp(QStringLiteral("Nova"));
+    focusField();
+    type(QStringLiteral("no"));
+    window->badgeVisible = true;
+    window->PositionnerTextFieldRecherche();
+    Canvas* badge = window->CanvasBadge();
+    LogCapture log;
+
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(9, 9), badge->mapToGlobal(QPointF(9, 9)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(badge, &click);
+    QApplication::processEvents();
+
+    EXPECT_TRUE(field()->text().isEmpty());
+    EXPECT_TRUE(window->mTextRecherche.isEmpty());
+    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_TRUE(field()->hasFocus());
+    // A click that reached the canvas could count as a click on empty space.
+    EXPECT_FALSE(log.contains(QStringLiteral("Canvas1_MouseDown")));
+    EXPECT_FALSE(window->mFermetureEnCours);
+}
+
+TEST_F(FieldTest, ThePointerBecomesAFingerOverTheBadge)
+{
+    window->CanvasBadge_MouseEnter();
+    EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
+    window->CanvasBadge_MouseExit();
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+} // namespace

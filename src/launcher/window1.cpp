@@ -47,6 +47,9 @@ Window1* Window1::Shared()
     sharedInstance_ = window;
     window->show();
     window->Event_Opening();
+    // The search field holds the keyboard focus from the opening on.
+    window->activateWindow();
+    window->TextField1()->setFocus(Qt::ActiveWindowFocusReason);
     return window;
 }
 

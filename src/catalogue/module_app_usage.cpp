@@ -17,13 +17,9 @@ constexpr double kSecondsPerDay = 86400.0;
 // Seconds from 1970-01-01 to 2001-01-01, the database's epoch.
 constexpr double kDatabaseEpochOffset = 978307200.0;
 
-// The cutoff is bound as a parameter, so SQLite compares with the exact value
-// computed rather than with a text rendering of it.
-constexpr char kCountQuery[] =
-    "SELECT ZVALUESTRING AS bundle_id, COUNT(*) AS launch_count FROM ZOBJECT "
-    "WHERE ZSTREAMNAME = '/app/usage' AND ZSTARTDATE > ?1 "
-    "AND ZVALUESTRING IS NOT NULL AND ZVALUESTRING != '' "
-    "GROUP BY ZVALUESTRING ORDER BY launch_count DESC";
+// Seventeen significant digits: SQLite reads the text back as the very
+// double computed, so an event exactly at the cutoff stays out.
+constexpr int kCutoffDigits = 17;
 
 QString errorText(sqlite3* db)
 {
@@ -50,8 +46,7 @@ QString columnText(sqlite3_stmt* statement, int column)
 bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, kCountQuery, -1, &statement, nullptr) != SQLITE_OK
-        || sqlite3_bind_double(statement, 1, cutoff) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, UsageQuery(cutoff).toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
         failure = errorText(db);
         sqlite3_finalize(statement);
         return false;
@@ -85,6 +80,15 @@ void showNote(const QString& title, const QString& message, const QString& expla
 double UsageCutoff(qint64 days, double nowSince1970)
 {
     return nowSince1970 - double(days) * kSecondsPerDay - kDatabaseEpochOffset;
+}
+
+QString UsageQuery(double cutoff)
+{
+    return QStringLiteral("SELECT ZVALUESTRING AS bundle_id, COUNT(*) AS launch_count FROM ZOBJECT "
+                          "WHERE ZSTREAMNAME = '/app/usage' AND ZSTARTDATE > ")
+           + QString::number(cutoff, 'g', kCutoffDigits) + QLatin1Char(' ')
+           + QStringLiteral("AND ZVALUESTRING IS NOT NULL AND ZVALUESTRING != '' "
+                            "GROUP BY ZVALUESTRING ORDER BY launch_count DESC");
 }
 
 UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)

@@ -29,6 +29,10 @@ int CompareAppsByLaunchCount(const AppInfoRef& a, const AppInfoRef& b);
 // (seconds since 2001-01-01 UTC).
 double UsageCutoff(qint64 days, double nowSince1970);
 
+// The counting statement for events strictly after `cutoff`, the cutoff
+// written as a number.
+QString UsageQuery(double cutoff);
+
 // The counting query on an existing database file, for events strictly after
 // `cutoff`.
 UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff);

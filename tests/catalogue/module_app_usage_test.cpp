@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -99,6 +100,27 @@ TEST(UsageStatistics, TheCutoffIsNowMinusThePeriodInTheDatabaseTimeBase)
 {
     EXPECT_DOUBLE_EQ(ModuleAppUsage::UsageCutoff(7, 1700000000.5), 1700000000.5 - 604800.0 - 978307200.0);
     EXPECT_DOUBLE_EQ(ModuleAppUsage::UsageCutoff(90, 978307200.0), -7776000.0);
+}
+
+TEST(UsageStatistics, TheStatementCarriesTheCutoffAsANumberThatSQLiteReadsBackExactly)
+{
+    EXPECT_EQ(ModuleAppUsage::UsageQuery(600000000.25),
+              QStringLiteral("SELECT ZVALUESTRING AS bundle_id, COUNT(*) AS launch_count FROM ZOBJECT WHERE "
+                             "ZSTREAMNAME = '/app/usage' AND ZSTARTDATE > 600000000.25 AND ZVALUESTRING IS NOT NULL "
+                             "AND ZVALUESTRING != '' GROUP BY ZVALUESTRING ORDER BY launch_count DESC"));
+
+    // Cutoffs with every digit used: an event at the cutoff stays out, one a
+    // single step of a double later is counted.
+    ScopedHome home;
+    for (const double cutoff : {ModuleAppUsage::UsageCutoff(7, 1700000000.123), ModuleAppUsage::UsageCutoff(30, 1765432109.987),
+                                ModuleAppUsage::UsageCutoff(90, 1234567890.001), 0.1, -7776000.3}) {
+        makeDatabase(databasePath(home.path()),
+                     {Event{QStringLiteral("com.example.At"), cutoff},
+                      Event{QStringLiteral("com.example.After"), std::nextafter(cutoff, HUGE_VAL)}});
+        EXPECT_EQ(ModuleAppUsage::ReadUsageCounts(databasePath(home.path()), cutoff),
+                  (UsageCounts{{QStringLiteral("com.example.After"), 1}}))
+            << ModuleAppUsage::UsageQuery(cutoff).toStdString();
+    }
 }
 
 TEST(UsageStatistics, ReadsThePeriodFromTheHomeDatabase)

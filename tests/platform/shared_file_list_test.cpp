@@ -2,7 +2,11 @@
 #include "platform/linux/shared_file_list_store.h"
 #include "support/shared_file_list_fixtures.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::SharedFileList;
 using platform::linux_impl::LinuxSharedFileList;
@@ -109,6 +113,18 @@ TEST(LinuxSharedFileList, ItemsThatDoNotResolveAreSkippedOthersKept)
               }));
     LinuxSharedFileList lists;
     EXPECT_EQ(resolvedPaths(lists), QStringList{QStringLiteral("/Applications/Bitwarden.app")});
+}
+
+// A pipe in the store's place would wait for a writer for ever.
+TEST(LinuxSharedFileList, AStoreThatIsAPipeHasNoSnapshotAndDoesNotWait)
+{
+    ScopedHome home;
+    const QString store = RecentApplicationsStorePath(home.path(), QStringLiteral("sfl3"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    LinuxSharedFileList lists;
+    EXPECT_EQ(resolvedPaths(lists), std::nullopt);
+    EXPECT_EQ(lists.ownedObjectCount(), 0u);
 }
 
 // Every prefix and many single-byte changes of the real store: a snapshot or

@@ -1,13 +1,15 @@
 #include "platform/linux/shared_file_list_store.h"
 
-#include <QFile>
-#include <limits>
+#include "platform/linux/bounded_file.h"
+
 #include <memory>
 #include <plist/plist.h>
 
 namespace platform::linux_impl {
 
 namespace {
+
+constexpr qint64 kMaxStoreBytes = 16 * 1024 * 1024;
 
 bool isType(plist_t node, plist_type type)
 {
@@ -92,12 +94,12 @@ private:
 
 std::optional<QList<QByteArray>> ReadSharedFileListStore(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A store holds a few kilobytes of bookmarks. The bound also keeps a pipe
+    // or a device in its place from holding the launcher up.
+    const auto read = ReadBoundedFile(path, kMaxStoreBytes);
+    if (!read || read->isEmpty())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     plist_t parsed = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
     const std::unique_ptr<void, void (*)(plist_t)> root(parsed, plist_free);

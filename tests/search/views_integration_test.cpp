@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 // The views with the real menu bar, page display, hidden list and search.
-// Each test waits for the work it needs: until that work is in, its
-// operations only log that they are not available, and the test is skipped.
 
 namespace {
 
@@ -28,21 +26,12 @@ const Accessor kCategoryItems[] = {&Window1::CategorySubItem,      &Window1::Cat
                                    &Window1::CategoryEducation,    &Window1::CategoryNews,
                                    &Window1::CategoryMisc};
 
-bool notBuiltYet(const std::function<void()>& probe, const char* operation)
-{
-    LogCapture log;
-    probe();
-    return log.contains(QString::fromLatin1(operation) + QStringLiteral(": not available yet"));
-}
-
 class ViewsWithMenus : public testing::Test, protected SampleCatalogue {
 protected:
     void SetUp() override
     {
         window = Window1::Shared();
         App().Window1 = window;
-        if (notBuiltYet([this] { window->FilterAllApps(); }, "FilterAllApps"))
-            GTEST_SKIP() << "waits for the menu bar and its accessors";
         window->toutesLesAppsOriginales = all();
         window->mCategorieSelectionnee = -1;
     }
@@ -180,8 +169,6 @@ protected:
 TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)
 {
     window->appsMasquees = {QStringLiteral("/applications/PAGES.app")};
-    if (notBuiltYet([this] { window->EstAppMasquee(pages->chemin); }, "EstAppMasquee"))
-        GTEST_SKIP() << "waits for the hidden-applications list";
     ScopedHome home;
     WriteFile(RecentApplicationsStorePath(home.path()),
               MakeSharedFileListStore({MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Pages.app")})}));
@@ -196,8 +183,7 @@ TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)
 TEST_F(ViewsWithLauncher, ANewViewShowsItsFirstPageAsCopies)
 {
     window->toutesLesAppsOriginales = MakeRecords(36);
-    if (notBuiltYet([this] { window->AppliquerFiltre(0); }, "AfficherPage"))
-        GTEST_SKIP() << "waits for the page display";
+    window->AppliquerFiltre(0);
     ASSERT_EQ(window->apps.size(), 35u);
     EXPECT_NE(window->apps.front(), window->toutesLesApps.front());
     EXPECT_EQ(window->apps.front()->chemin, window->toutesLesApps.front()->chemin);
@@ -208,8 +194,7 @@ TEST_F(ViewsWithLauncher, AViewChosenDuringASearchShowsItsMatches)
 {
     window->mModeRecherche = true;
     window->mTextRecherche = QStringLiteral("e");
-    if (notBuiltYet([this] { window->AppliquerFiltre(2); }, "FiltrerEtAfficherRecherche"))
-        GTEST_SKIP() << "waits for the search";
+    window->AppliquerFiltre(2);
     auto names = [this] {
         QStringList shown;
         for (const AppInfoRef& app : window->apps)

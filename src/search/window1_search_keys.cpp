@@ -130,9 +130,8 @@ bool Window1::TextField1_KeyDown(const QString& key)
             return false;
         }
     } catch (const std::exception& error) {
-        const auto* moxelError = dynamic_cast<const MoxelError*>(&error);
-        SystemLogWrite(QStringLiteral("Erreur dans TextField1.KeyDown: ")
-                       + (moxelError ? moxelError->message() : QString::fromUtf8(error.what())));
+        // A MoxelError's what() is its message in UTF-8.
+        SystemLogWrite(QStringLiteral("Erreur dans TextField1.KeyDown: ") + QString::fromUtf8(error.what()));
         try {
             FermetureSecurisee();
         } catch (...) {

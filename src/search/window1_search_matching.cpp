@@ -164,9 +164,8 @@ void Window1::FiltrerEtAfficherRecherche(const QString& texte)
         mFocusActif = !apps.empty();
         mIndexFocus = static_cast<qint64>(apps.size()) - 1;
         canvas->update();
-    } catch (const MoxelError& error) {
-        SystemLogWrite(QStringLiteral("Erreur recherche : ") + error.message());
     } catch (const std::exception& error) {
+        // A MoxelError's what() is its message in UTF-8.
         SystemLogWrite(QStringLiteral("Erreur recherche : ") + QString::fromUtf8(error.what()));
     }
 }

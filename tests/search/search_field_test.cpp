@@ -88,7 +88,7 @@ TEST_F(FieldTest, TheFirstFocusRemovesThePlaceholderAndTypingStartsFromEmpty)
 TEST_F(FieldTest, AWindowThatOpensGivesTheFieldTheFocusAndACanvasClickNeverTakesIt)
 {
     destroyWindow(window);
-    window = openSharedWindow<Window1>(); // shown; the focus arrives from the event loop
+    window = openSharedWindow(); // shown; the focus arrives from the event loop
     window->ConfigurerTextFieldRecherche();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), field());

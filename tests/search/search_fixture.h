@@ -42,7 +42,7 @@ protected:
     {
         // The window's opening scans an empty tree, never the machine's folders.
         qputenv("MOXEL_SYSTEM_ROOT", systemRoot.path().toLocal8Bit());
-        window = openSharedWindow<Window1>();
+        window = openSharedWindow();
         setCanvasSize(1440, 900);
         window->mNombreLignes = 5;
         window->mNombreColonnes = 7;
@@ -66,20 +66,14 @@ protected:
         qunsetenv("MOXEL_SYSTEM_ROOT");
     }
 
-    // A shown window that the handlers reach as the shared instance. Where the
-    // registration can be set directly, the window's whole opening sequence
-    // (menus, settings, screen, scan) stays out of these tests.
-    template <class W>
-    static W* openSharedWindow()
+    // A shown window that the handlers reach as the shared instance, without
+    // the window's whole opening sequence (menus, settings, screen, scan).
+    static Window1* openSharedWindow()
     {
-        if constexpr (requires { W::sharedInstance_; }) {
-            W* opened = new W();
-            W::sharedInstance_ = opened;
-            opened->show();
-            return opened;
-        } else {
-            return W::Shared();
-        }
+        auto* opened = new Window1();
+        Window1::sharedInstance_ = opened;
+        opened->show();
+        return opened;
     }
 
     // Hidden first: the field's focus-lost handler must run while the whole

@@ -3,6 +3,7 @@
 #include "app/menu_items.h"
 #include "app/named_pictures.h"
 #include "platform/errors.h"
+#include "platform/menu_system.h"
 
 #include <QAction>
 #include <QIcon>
@@ -93,7 +94,11 @@ QAction* MainMenu::AddItem(const QString& parentName, const MenuItemDefinition& 
 
 void MainMenu::Untitled0()
 {
-    AddMenu({.name = "FileMenu", .text = "&Fichier", .visible = false});
+    // The File menu stays hidden where the application menu shows its
+    // About, Settings and update items; without one they stay in this menu,
+    // which must then show for them to be reached.
+    const bool fileMenuShown = !platform::use<platform::MenuSystem>().hasApplicationMenu();
+    AddMenu({.name = "FileMenu", .text = "&Fichier", .visible = fileMenuShown});
     const MenuItemDefinition items[] = {
         {.name = "mnuAbout", .text = "À propos de Moxel", .role = QAction::AboutRole,
          .shortcut = Cmd(Qt::Key_I), .icon = &infocircle},

@@ -64,7 +64,9 @@ void Window1::_Layout()
     resize(600, 400);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    setAttribute(Qt::WA_NoSystemBackground, true);
+    // White lies under the canvas at every paint: its background may be
+    // see-through, and without a fill beneath, each paint would blend with
+    // the last one and leave traces of what is gone.
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);

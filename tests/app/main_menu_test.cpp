@@ -82,8 +82,9 @@ TEST(MenuBar, IsOneInstanceSharedByTheApplicationAndTheLauncherWindow)
 
 TEST(MenuBar, HoldsEveryNameOnceAtItsPlaceWithItsFrenchDefinition)
 {
-    WindowWithMenuBar fixture;
-    const std::vector<MenuNode> tree = MenuTree(fixture.bar->actions());
+    // As a desktop with an application menu has it: the File menu hidden.
+    WindowWithFreshMenuBar macOS(true);
+    const std::vector<MenuNode> tree = MenuTree(macOS.fixture.bar->actions());
     ASSERT_EQ(tree.size(), std::size(kBar));
     for (size_t i = 0; i < tree.size(); ++i) {
         const ItemDefinition& expected = kBar[i];
@@ -111,6 +112,25 @@ TEST(MenuBar, TheApplicationMenuItemsTakeTheRolesMacOSPlacesInTheApplicationMenu
     // Qt's default would guess roles from the French texts.
     EXPECT_EQ(FindMenuItem(fixture.bar, "FilterPopularApps")->menuRole(), QAction::NoRole);
     EXPECT_EQ(FindMenuItem(fixture.bar, "FiltersMenu")->menuRole(), QAction::NoRole);
+}
+
+TEST(MenuBar, WithoutAnApplicationMenuTheFileMenuShowsItsItemsInTheBar)
+{
+    EXPECT_FALSE(platform::defaultImplementation<platform::MenuSystem>().hasApplicationMenu())
+        << "Linux desktops have none";
+    WindowWithFreshMenuBar linuxDesktop(false);
+    MainMenu* bar = linuxDesktop.fixture.bar;
+    QAction* fileMenu = FindMenuItem(bar, "FileMenu");
+    EXPECT_TRUE(fileMenu->isVisible());
+    for (const char* name : {"mnuAbout", "mnuReglages", "mnuCheckUpdate", "FileQuit"})
+        EXPECT_TRUE(FindMenuItem(bar, name)->isVisible()) << name;
+    EXPECT_EQ(fileMenu->text(), QStringLiteral("&Fichier"));
+    EXPECT_FALSE(FindMenuItem(bar, "EditMenu")->isVisible());
+    EXPECT_FALSE(FindMenuItem(bar, "WindowMenu")->isVisible());
+
+    linuxDesktop.fixture.window->resize(800, 500);
+    bar->show();
+    EXPECT_FALSE(bar->actionGeometry(fileMenu).isEmpty()) << "the bar has a place for it";
 }
 
 int LiveMenuBars()

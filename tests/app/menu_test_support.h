@@ -2,10 +2,12 @@
 
 #include "app/main_menu.h"
 #include "launcher/window1.h"
+#include "platform/menu_system.h"
 
 #include <QAction>
 #include <QMenu>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A launcher window holding the menu bar. The bar goes with the window, so
@@ -14,6 +16,29 @@ struct WindowWithMenuBar {
     WindowWithMenuBar() : window(new Window1()), bar(MainMenu::HeldBy(window.get())) {}
     std::unique_ptr<Window1> window;
     MainMenu* bar;
+};
+
+// The desktop's menu system, answering as a test asks.
+class MenuSystemAnswer : public platform::MenuSystem {
+public:
+    explicit MenuSystemAnswer(bool applicationMenu) : applicationMenu_(applicationMenu), scope_(*this) {}
+    bool hasApplicationMenu() override { return applicationMenu_; }
+
+private:
+    bool applicationMenu_;
+    platform::ScopedService<platform::MenuSystem> scope_;
+};
+
+// A launcher window with a menu bar built for it under a menu system with
+// or without an application menu; the bar in use before comes back after.
+struct WindowWithFreshMenuBar {
+    explicit WindowWithFreshMenuBar(bool applicationMenu) : menus(applicationMenu) {}
+    struct SetAside {
+        ~SetAside() { MainMenu::instance_ = previous; }
+        MainMenu* previous = std::exchange(MainMenu::instance_, nullptr);
+    } setAside;
+    MenuSystemAnswer menus;
+    WindowWithMenuBar fixture;
 };
 
 struct MenuNode {

@@ -3,32 +3,21 @@
 #include "app/moxel.h"
 #include "launcher/canvas.h"
 #include "platform/errors.h"
+#include "support/preferences_sandbox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 
 namespace {
 
 using OpeningTest = LauncherTest;
 
-// The menu bar's items come with the menu bar's own work; until they are
-// there the opening stops at its fifth step, as the framework does when an
-// item it uses is missing.
-bool menuItemsBuilt()
-{
-    Window1 probe;
-    return probe.FilterAllApps() && probe.mnuFilterMaskedApps();
-}
-
-// Runs the whole opening against an empty applications tree.
+// Runs the whole opening against an applications tree of the test's own,
+// empty unless the test fills it, with a Preferences folder of its own.
 class FullOpeningTest : public LauncherTest {
 protected:
-    void SetUp() override
-    {
-        if (!menuItemsBuilt())
-            GTEST_SKIP() << "the menu bar's items are not built yet";
-        qputenv("MOXEL_SYSTEM_ROOT", emptyTree.path().toLocal8Bit());
-    }
+    void SetUp() override { qputenv("MOXEL_SYSTEM_ROOT", emptyTree.path().toLocal8Bit()); }
     void TearDown() override
     {
         qunsetenv("MOXEL_SYSTEM_ROOT");
@@ -36,6 +25,7 @@ protected:
         LauncherTest::TearDown();
     }
     QTemporaryDir emptyTree;
+    PreferencesSandbox preferences;
 };
 
 TEST_F(OpeningTest, WindowCoversTheMainScreenWithCellsSizedForIt)
@@ -138,6 +128,29 @@ TEST_F(FullOpeningTest, EnglishMenuTextsOnlyWithoutTheFrenchFlag)
     App().LangFR = false;
     window->Event_Opening();
     EXPECT_EQ(window->FilterAllApps()->text(), QStringLiteral("All Applications"));
+}
+
+TEST_F(FullOpeningTest, TheScanComesLastWithTheStoredGridAndWithoutTheHiddenApplications)
+{
+    const QString applications = emptyTree.path() + QStringLiteral("/Applications/");
+    for (const char* name : {"Kept.app", "Hidden.app"})
+        QDir().mkpath(applications + QLatin1String(name) + QStringLiteral("/Contents"));
+    preferences.write(PlistWithEntries(QStringLiteral(
+        "  <key>NombreLignes</key>\n  <integer>6</integer>\n"
+        "  <key>NombreColonnes</key>\n  <integer>8</integer>\n"
+        "  <key>AppsMasquees</key>\n  <array>\n    <string>%1Hidden.app</string>\n  </array>\n")
+                                           .arg(applications)));
+    open(600, 400);
+    window->Event_Opening();
+    EXPECT_EQ(window->mNombreLignes, 6);
+    EXPECT_EQ(window->mNombreColonnes, 8);
+    ASSERT_EQ(window->toutesLesAppsOriginales.size(), 1u) << "the hidden list was loaded first";
+    EXPECT_EQ(window->toutesLesAppsOriginales.front()->nom, QStringLiteral("Kept"));
+    ASSERT_EQ(window->apps.size(), 1u) << "page 0 is shown";
+    // 6 rows of 95 and gaps of 57 are too tall for 900: 760 / 855 shrinks them to 84 and 50.
+    EXPECT_EQ(window->tailleIconePoints, 84);
+    EXPECT_EQ(window->apps.front()->x, (1440 - (8 * 84 + 7 * 50)) / 2)
+        << "laid out for the full-screen window and the stored grid";
 }
 
 TEST_F(FullOpeningTest, SharedInstanceIsMadeOnceAndForgottenWhenDestroyed)

@@ -1,9 +1,11 @@
 #include "launcher_fixture.h"
 
+#include "launcher/canvas.h"
 #include "launcher/canvas_fonts.h"
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -111,6 +113,25 @@ TEST_F(PaintTest, FullyTransparentBackgroundStillShowsTheGrid)
     EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0);
     EXPECT_TRUE(near(image.pixel(263, 150), Qt::red));
     EXPECT_TRUE(near(image.pixel(720, 804), Qt::white));
+}
+
+TEST_F(PaintTest, SeeThroughBackgroundLeavesNoTraceOfEarlierPaints)
+{
+    window->mAlphaFond = 128;
+    // What the window shows after a few repaints, as the window system has it.
+    const auto shown = [this](QPoint at) {
+        for (int i = 0; i < 4; ++i)
+            window->Canvas1()->repaint();
+        return window->screen()->grabWindow(window->winId()).toImage().pixelColor(at);
+    };
+    const QPoint badgeAboveTheCell(301, 103);
+    const QColor withBadge = shown(badgeAboveTheCell);
+    window->appSurvolActuelle = nullptr;
+    const QColor afterBadge = shown(badgeAboveTheCell);
+    EXPECT_NE(withBadge, afterBadge);
+    EXPECT_EQ(afterBadge, shown(QPoint(5, 5))) << "the badge is gone without a trace";
+    EXPECT_TRUE(near(shown(QPoint(5, 5)).rgba(), QColor(165, 215, 251)))
+        << "half see-through over the white window, however often it is painted";
 }
 
 TEST_F(PaintTest, NoPageIndicatorWithOnePageOrWhileSearching)

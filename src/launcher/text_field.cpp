@@ -24,8 +24,15 @@ QString TextField::keyText(const QKeyEvent* event)
     case Qt::Key_Down: return QString(QChar(31));
     case Qt::Key_Home: return QString(QChar(1));
     case Qt::Key_End: return QString(QChar(4));
-    default: return event->text();
+    default: break;
     }
+    // Ctrl+letter carries a control character (Ctrl+C is 3, as keypad Enter):
+    // such keys are the field's editing commands, never the launcher's keys.
+    const QString text = event->text();
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QString();
+    return text;
 }
 
 void TextField::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,11 @@ TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)
     }
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(TextField::keyText(&letter), QStringLiteral("a"));
+    // Ctrl+C, Ctrl+A and Ctrl+D carry 3, 1 and 4: they must not pass for Enter, Home and End.
+    for (const auto& [key, code] : {std::pair{Qt::Key_C, 3}, std::pair{Qt::Key_A, 1}, std::pair{Qt::Key_D, 4}}) {
+        QKeyEvent control(QEvent::KeyPress, key, Qt::ControlModifier, QString(QChar(code)));
+        EXPECT_TRUE(TextField::keyText(&control).isEmpty()) << code;
+    }
 }
 
 } // namespace

@@ -156,8 +156,12 @@ std::optional<QStringList> TrouverAppsMasquees(const QString& texte)
 
 std::optional<QString> LireTexteSiPresent(const QString& chemin)
 {
-    if (!QFileInfo::exists(chemin))
+    const QFileInfo informations(chemin);
+    if (!informations.exists())
         return std::nullopt;
+    // Opening a pipe would wait for a writer, reading a device might not end.
+    if (!informations.isFile())
+        throw IOError(chemin + QStringLiteral(": n'est pas un fichier ordinaire"), informations.isDir() ? EISDIR : EINVAL);
     QFile fichier(chemin);
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))

@@ -113,10 +113,4 @@ std::optional<QVariant> ReadPropertyListFile(const QString& path)
     return ParsePropertyList(file.readAll());
 }
 
-QVariantMap ReadBundleInfo(const QString& bundlePath)
-{
-    const auto info = ReadPropertyListFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    return info ? info->toMap() : QVariantMap{};
-}
-
 } // namespace platform::linux_impl

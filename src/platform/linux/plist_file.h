@@ -35,9 +35,6 @@ std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
 // Reads and parses the file; nothing when it cannot be read or parsed.
 std::optional<QVariant> ReadPropertyListFile(const QString& path);
 
-// The bundle's Contents/Info.plist as a dictionary (empty when unreadable).
-QVariantMap ReadBundleInfo(const QString& bundlePath);
-
 } // namespace platform::linux_impl
 
 Q_DECLARE_METATYPE(platform::linux_impl::PlistUid)

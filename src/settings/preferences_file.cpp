@@ -197,7 +197,7 @@ void RemplacerFichier(const QString& chemin, const QByteArray& contenu)
 std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle)
 {
     const platform::CommandResult resultat =
-        RunCommand({QStringLiteral("/usr/bin/defaults"), QStringLiteral("read"), chemin, cle});
+        RunCommand({QStringLiteral("defaults"), QStringLiteral("read"), chemin, cle});
     if (resultat.exitCode != 0)
         return std::nullopt;
     return resultat.output;

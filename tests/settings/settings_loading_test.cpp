@@ -128,7 +128,7 @@ TEST_F(ScriptedSettings, RunsTenQueriesInOrderWithThePathAsOneArgument)
     QStringList keys;
     for (const QStringList& call : runner.calls) {
         ASSERT_EQ(call.size(), 4);
-        EXPECT_EQ(call.mid(0, 3), (QStringList{"/usr/bin/defaults", "read", odd.file()}));
+        EXPECT_EQ(call.mid(0, 3), (QStringList{"defaults", "read", odd.file()})) << "named without a folder";
         keys.append(call[3]);
     }
     EXPECT_EQ(keys, (QStringList{"NombreLignes", "NombreColonnes", "TaillePolice", "PeriodePopularApps",

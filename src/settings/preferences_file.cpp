@@ -156,8 +156,12 @@ std::optional<QStringList> TrouverAppsMasquees(const QString& texte)
 
 std::optional<QString> LireTexteSiPresent(const QString& chemin)
 {
-    if (!QFileInfo::exists(chemin))
+    const QFileInfo informations(chemin);
+    if (!informations.exists())
         return std::nullopt;
+    // Opening a pipe would wait for a writer, reading a device might not end.
+    if (!informations.isFile())
+        throw IOError(chemin + QStringLiteral(": n'est pas un fichier ordinaire"), informations.isDir() ? EISDIR : EINVAL);
     QFile fichier(chemin);
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
@@ -193,7 +197,7 @@ void RemplacerFichier(const QString& chemin, const QByteArray& contenu)
 std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle)
 {
     const platform::CommandResult resultat =
-        RunCommand({QStringLiteral("/usr/bin/defaults"), QStringLiteral("read"), chemin, cle});
+        RunCommand({QStringLiteral("defaults"), QStringLiteral("read"), chemin, cle});
     if (resultat.exitCode != 0)
         return std::nullopt;
     return resultat.output;

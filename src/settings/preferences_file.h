@@ -38,7 +38,7 @@ QString EntreeAppsMasquees(const QStringList& chemins);
 std::optional<QStringList> TrouverAppsMasquees(const QString& texte);
 
 // The file's text (UTF-8); nothing when there is no file. Raises IOError
-// when a file is there but cannot be read.
+// when something is there but cannot be read, or is no regular file.
 std::optional<QString> LireTexteSiPresent(const QString& chemin);
 
 // Replaces the file with `contenu` through a temporary file beside it, so a

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -206,6 +207,17 @@ TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
     log.lines.clear();
     QDir().mkpath(preferences.file());
     EXPECT_TRUE(load().isEmpty());
+    save({"/Applications/A.app"});
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file()));
+    EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()));
+
+    // A pipe in the file's place: opening it would wait for a writer and hold the start-up.
+    QDir(preferences.file()).removeRecursively();
+    ASSERT_EQ(mkfifo(QFile::encodeName(preferences.file()).constData(), 0600), 0);
+    log.lines.clear();
+    EXPECT_TRUE(load().isEmpty());
+    EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut());
     save({"/Applications/A.app"});
     ASSERT_EQ(log.lines.size(), 2);
     EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file()));

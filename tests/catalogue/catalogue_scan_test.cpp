@@ -3,6 +3,7 @@
 #include "platform/bundle_info.h"
 #include "platform/errors.h"
 #include "platform/file_items.h"
+#include "support/hostile_plists.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,8 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
         {"Binaire Abîmé.app", binary.left(binary.size() - 20), 3},
         {"Clé Seule.app", "<plist><dict><key>LSApplicationCategoryType</key></dict></plist>", 3},
         {"Entités.app", "<key>LSApplicationCategoryType</key><string>public.app-category.games&amp;</string>", 3},
+        {"Gigogne.app", NestedBinaryPlist(100'000), 3},
+        {"Démultiplié.app", NestedBinaryPlist(40, 2), 3},
     };
     for (const Case& c : cases) {
         if (c.info.isNull())

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +76,15 @@ TEST(LinuxWorkspace, AnythingElseGoesToTheDesktopsDefaultHandler)
     QFile(document).open(QIODevice::WriteOnly);
     workspace().openWithActivation(document);
     EXPECT_EQ(handler.opened, QStringList{document}) << "a plain file";
+
+    // A pipe in place of Info.plist names no program; opening it would wait for a writer.
+    DefaultHandler pipeHandler;
+    MarkingBundle piped(QStringLiteral("marker"));
+    const QString info = piped.path + QStringLiteral("/Contents/Info.plist");
+    ASSERT_TRUE(QFile::remove(info));
+    ASSERT_EQ(mkfifo(QFile::encodeName(info).constData(), 0600), 0);
+    workspace().openWithActivation(piped.path);
+    EXPECT_EQ(pipeHandler.opened, QStringList{piped.path}) << "an Info.plist that is a pipe";
 }
 
 TEST(QtScreens, MainScreenIsThePrimaryScreen)

@@ -87,6 +87,15 @@ TEST(IcnsFile, DamagedContainersKeepTheirWholeChunksOnly)
         EXPECT_TRUE(ReadIcnsEntries(junk).empty());
     for (qsizetype length = 0; length < 200; ++length)
         ReadIcnsEntries(icns.left(length));
+
+    // The first chunk of a type counts: a repeated type is not a picture more,
+    // and a file of 200,000 empty chunks (1.6 MB) lists one entry, not a
+    // list whose every entry searches all the chunks for its mask.
+    QList<QPair<QByteArray, QByteArray>> repeated{{"ic07", pngOf(128)}, {"ic07", pngOf(16)}};
+    EXPECT_EQ(typesOf(ReadIcnsEntries(sample_bundles::IcnsContainer(repeated))), QStringList({"ic07"}));
+    EXPECT_EQ(ReadIcnsEntries(sample_bundles::IcnsContainer(repeated)).front().pixels, 128);
+    const QList<QPair<QByteArray, QByteArray>> flood(200'000, {"is32", QByteArray()});
+    EXPECT_EQ(typesOf(ReadIcnsEntries(sample_bundles::IcnsContainer(flood))), QStringList({"is32"}));
 }
 
 class WorkspaceIconsTest : public ::testing::Test {

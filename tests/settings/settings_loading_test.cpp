@@ -4,6 +4,7 @@
 #include "platform/main_bundle.h"
 #include "settings/launcher_settings.h"
 #include "support/doubles.h"
+#include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST_F(SettingsLoading, AFileWithoutSettingsGivesTheDefaults)
                            "  <key>NombreColonnes</key>\n  <data>AAAA</data>\n"
                            "  <key>CouleurFondRouge</key>\n  <string>rouge</string>\n"
                            "  <key>NSSwitch1State</key>\n  <string>yes</string>\n"
-                           "  <key>PeriodePopularApps</key>\n  <array/>\n")}) {
+                           "  <key>PeriodePopularApps</key>\n  <array/>\n"),
+          NestedBinaryPlist(100'000)}) {
         preferences.write(bytes);
         EXPECT_EQ(load(), kDefaults) << bytes.left(300).constData();
     }
@@ -126,7 +128,7 @@ TEST_F(ScriptedSettings, RunsTenQueriesInOrderWithThePathAsOneArgument)
     QStringList keys;
     for (const QStringList& call : runner.calls) {
         ASSERT_EQ(call.size(), 4);
-        EXPECT_EQ(call.mid(0, 3), (QStringList{"/usr/bin/defaults", "read", odd.file()}));
+        EXPECT_EQ(call.mid(0, 3), (QStringList{"defaults", "read", odd.file()})) << "named without a folder";
         keys.append(call[3]);
     }
     EXPECT_EQ(keys, (QStringList{"NombreLignes", "NombreColonnes", "TaillePolice", "PeriodePopularApps",

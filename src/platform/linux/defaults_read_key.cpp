@@ -1,9 +1,9 @@
 #include "platform/linux/in_process_tools.h"
 
+#include "platform/linux/bounded_file.h"
 #include "platform/linux/plist_file.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QMutex>
@@ -14,6 +14,9 @@
 namespace platform::linux_impl {
 
 namespace {
+
+// Preferences files hold kilobytes; tens of megabytes are still read whole.
+constexpr qint64 kMaxPreferencesBytes = 512 * 1024 * 1024;
 
 // libplist reads reals with strtod, which follows the locale's decimal mark:
 // under a French locale "0.5" would read as 0. Parsing runs with the C
@@ -135,8 +138,9 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
     static LastFile last;
     const QMutexLocker lock(&guard);
 
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Regular files only: a pipe in the file's place would wait for a writer
+    // and hold the start-up for good.
+    const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesBytes).value_or(QByteArray());
     if (last.path != path || last.bytes != bytes) {
         last = LastFile{path, bytes, {}, {}};
         const std::optional<QVariant> root = parse(bytes);

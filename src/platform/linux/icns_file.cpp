@@ -1,6 +1,7 @@
 #include "platform/linux/icns_file.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -84,10 +85,16 @@ std::vector<Chunk> readChunks(const QByteArray& icns)
 std::vector<IcnsEntry> ReadIcnsEntries(const QByteArray& icns)
 {
     const std::vector<Chunk> chunks = readChunks(icns);
+    // A file holds one chunk of each type; the first counts when a damaged or
+    // hostile one repeats a type (a million times over, it could be).
+    QHash<QByteArray, const Chunk*> firstOfType;
+    for (const Chunk& chunk : chunks)
+        if (!firstOfType.contains(chunk.type))
+            firstOfType.insert(chunk.type, &chunk);
     std::vector<IcnsEntry> entries;
     for (const Chunk& chunk : chunks) {
         const ChunkKind* kind = kindOf(chunk.type);
-        if (!kind)
+        if (!kind || firstOfType.value(chunk.type) != &chunk)
             continue;
         const QByteArrayView data(icns.constData() + chunk.offset + kHeaderBytes, chunk.length - kHeaderBytes);
         if (kind->compressed && !compressedDataDecodable(data))
@@ -97,12 +104,10 @@ std::vector<IcnsEntry> ReadIcnsEntries(const QByteArray& icns)
         entry.pixels = kind->pixels;
         entry.offset = chunk.offset;
         entry.length = chunk.length;
-        for (const Chunk& mask : chunks)
-            if (*kind->maskType && mask.type == kind->maskType) {
-                entry.maskOffset = mask.offset;
-                entry.maskLength = mask.length;
-                break;
-            }
+        if (const Chunk* mask = *kind->maskType ? firstOfType.value(kind->maskType) : nullptr) {
+            entry.maskOffset = mask->offset;
+            entry.maskLength = mask->length;
+        }
         entries.push_back(entry);
     }
     return entries;

@@ -1,10 +1,10 @@
 #include "platform/linux/plist_file.h"
 
+#include "platform/linux/plist_limits.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
-
-#include <plist/plist.h>
 
 namespace platform::linux_impl {
 
@@ -88,17 +88,21 @@ QVariant toVariant(plist_t node, int depth)
 
 } // namespace
 
-std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
+PlistNode ParsePlistNode(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
-        return std::nullopt;
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes))
+        return nullptr;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    return PlistNode(root);
+}
+
+std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
+{
+    const PlistNode root = ParsePlistNode(bytes);
     if (!root)
         return std::nullopt;
-    QVariant result = toVariant(root, 0);
-    plist_free(root);
-    return result;
+    return toVariant(root.get(), 0);
 }
 
 std::optional<QVariant> ReadPropertyListFile(const QString& path)
@@ -107,12 +111,6 @@ std::optional<QVariant> ReadPropertyListFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return ParsePropertyList(file.readAll());
-}
-
-QVariantMap ReadBundleInfo(const QString& bundlePath)
-{
-    const auto info = ReadPropertyListFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    return info ? info->toMap() : QVariantMap{};
 }
 
 } // namespace platform::linux_impl

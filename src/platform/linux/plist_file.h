@@ -4,7 +4,10 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
+
+#include <plist/plist.h>
 
 namespace platform::linux_impl {
 
@@ -14,6 +17,15 @@ struct PlistUid {
     friend bool operator==(const PlistUid&, const PlistUid&) = default;
 };
 
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
+
+// Parses a property list in XML or binary form into libplist's tree; none
+// when the bytes are not a property list or pass the limits of plist_limits.h.
+PlistNode ParsePlistNode(const QByteArray& bytes);
+
 // Parses a property list in XML or binary form. Dictionaries become
 // QVariantMap, arrays QVariantList, strings QString, integers qint64, reals
 // double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
@@ -22,9 +34,6 @@ std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
 
 // Reads and parses the file; nothing when it cannot be read or parsed.
 std::optional<QVariant> ReadPropertyListFile(const QString& path);
-
-// The bundle's Contents/Info.plist as a dictionary (empty when unreadable).
-QVariantMap ReadBundleInfo(const QString& bundlePath);
 
 } // namespace platform::linux_impl
 

@@ -1,18 +1,10 @@
 #include "platform/linux/bounded_file.h"
 #include "platform/linux/in_process_tools.h"
-
-#include <plist/plist.h>
-
-#include <memory>
+#include "platform/linux/plist_file.h"
 
 namespace platform::linux_impl {
 
 namespace {
-
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 
 CommandResult usage()
 {
@@ -48,10 +40,7 @@ CommandResult extractAsXml(const QString& keyPath, const QString& path)
     const auto bytes = ReadBoundedFile(path);
     if (!bytes)
         return {1, path + QStringLiteral(": file does not exist or is not readable or is not a regular file\n")};
-    plist_t parsed = nullptr;
-    if (!bytes->isEmpty())
-        plist_from_memory(bytes->constData(), uint32_t(bytes->size()), &parsed);
-    const PlistNode root(parsed);
+    const PlistNode root = ParsePlistNode(*bytes);
     if (!root)
         return {1, path + QStringLiteral(": Property List error: not a property list\n")};
 

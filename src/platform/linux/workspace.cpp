@@ -1,6 +1,6 @@
 #include "platform/workspace.h"
 
-#include "platform/linux/plist_file.h"
+#include "platform/linux/bounded_file.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -19,7 +19,7 @@ QString bundleExecutable(const QString& bundlePath)
     if (!QFileInfo(bundlePath).isDir())
         return QString();
     const QString name =
-        linux_impl::ReadBundleInfo(bundlePath).value(QStringLiteral("CFBundleExecutable")).toString();
+        linux_impl::ReadBoundedBundleInfo(bundlePath).value(QStringLiteral("CFBundleExecutable")).toString();
     // The name comes from the bundle itself: it may only name a file of the folder.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
         || name == QLatin1String(".."))

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_shared_file_list.h"
 #include "platform/linux/shared_file_list_store.h"
+#include "support/hostile_plists.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDir>
@@ -65,6 +66,16 @@ TEST(SharedFileListStore, ReadsTheItemsOfRealStores)
     EXPECT_FALSE(documents->isEmpty());
     for (const QByteArray& bookmark : *documents)
         EXPECT_TRUE(bookmark.startsWith("book"));
+}
+
+TEST(SharedFileListStore, AHostileStoreIsRefusedWithoutCrashOrStall)
+{
+    for (const QByteArray& hostile : {NestedBinaryPlist(100000), NestedBinaryPlist(60, 2), NestedXmlPlist(100000)}) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("store.sfl2"));
+        WriteFile(path, hostile);
+        EXPECT_FALSE(platform::linux_impl::ReadSharedFileListStore(path));
+    }
 }
 
 TEST(LinuxSharedFileList, ResolvesTheRealRecentApplicationsInStoredOrder)

@@ -1,5 +1,7 @@
 #include "platform/linux/shared_file_list_store.h"
 
+#include "platform/linux/plist_file.h"
+
 #include "platform/linux/bounded_file.h"
 
 #include <memory>
@@ -100,9 +102,10 @@ std::optional<QList<QByteArray>> ReadSharedFileListStore(const QString& path)
     if (!read || read->isEmpty())
         return std::nullopt;
     const QByteArray& bytes = *read;
-    plist_t parsed = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
-    const std::unique_ptr<void, void (*)(plist_t)> root(parsed, plist_free);
+    // Parsed within the same limits as every other property list: the store
+    // is a file anyone with the user's rights can replace.
+    const PlistNode root = ParsePlistNode(bytes);
+    plist_t parsed = root.get();
     if (!isType(parsed, PLIST_DICT))
         return std::nullopt;
 

@@ -142,11 +142,9 @@ void Window1::CanvasBadge_Paint(QPainter& g)
     const int w = badge->width();
     const int h = badge->height();
 
-    g.save();
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.fillRect(0, 0, w, h, Qt::transparent);
-    g.restore();
-
+    // Nothing is filled: the badge is transparent, and the canvas below shows
+    // around its disc. (Writing transparent pixels would punch through to
+    // black on a window without an alpha channel.)
     g.setPen(Qt::NoPen);
     if (badgeSuppressionPicture) {
         g.setBrush(Color::rgb(0, 0, 0, 80).toQColor());

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -11,7 +12,7 @@ QImage paintBadge(Window1& window, int side)
 {
     window.CanvasBadge()->resize(side, side);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::red); // anything the paint leaves would show
+    image.fill(Qt::transparent); // what lies below a transparent control
     QPainter painter(&image);
     window.CanvasBadge_Paint(painter);
     painter.end();
@@ -156,12 +157,28 @@ TEST_F(FieldTest, TheBadgeDrawsItsPictureInsideADarkRing)
     white.fill(Qt::white);
     window->badgeSuppressionPicture = makePicture(white);
     const QImage image = paintBadge(*window, 18);
-    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);        // cleared outside the disc
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);        // nothing drawn outside the disc
     EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::white)); // the picture
     const QColor ring = image.pixelColor(9, 1);           // the 2-point ring, black at 175
     EXPECT_EQ(ring.red(), 0);
     EXPECT_NEAR(ring.alpha(), 175, 3);
     EXPECT_EQ(paintBadge(*window, 20).pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST_F(FieldTest, TheCanvasShowsAroundTheBadgesDisc)
+{
+    addApp(QStringLiteral("Notes"));
+    focusField();
+    type(QStringLiteral("no"));
+    Canvas* badge = window->CanvasBadge();
+    ASSERT_TRUE(badge->isVisible());
+    badge->repaint();
+    // As the window system shows it: a corner of the badge is the canvas's colour.
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint corner = badge->mapTo(window, QPoint(0, 0));
+    const QColor below = shown.pixelColor(corner + QPoint(-6, 0));
+    EXPECT_EQ(shown.pixelColor(corner), below);
+    EXPECT_EQ(below.alpha(), 255);
 }
 
 TEST_F(FieldTest, WithoutAPictureTheBadgeDrawsAWhiteCross)

@@ -77,7 +77,9 @@ QAction* MainMenu::AddItem(const QString& parentName, const MenuItemDefinition& 
     else
         connect(item, &QAction::triggered, this, [this, item](bool checked) { ItemChosen(item, checked); });
     item->setObjectName(QString::fromLatin1(definition.name));
-    item->setText(text);
+    // The "-" only marks a separator: Qt's styles would draw it as a label.
+    if (!item->isSeparator())
+        item->setText(text);
     item->setMenuRole(definition.role);
     item->setVisible(definition.visible);
     item->setShortcut(definition.shortcut);

@@ -92,8 +92,11 @@ TEST(MenuBar, HoldsEveryNameOnceAtItsPlaceWithItsFrenchDefinition)
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(item->objectName(), QString::fromLatin1(expected.name));
         EXPECT_EQ(tree[i].depth, expected.depth);
-        EXPECT_EQ(item->text(), QString::fromUtf8(expected.text));
         EXPECT_EQ(item->isSeparator(), QString::fromUtf8(expected.text) == QStringLiteral("-"));
+        // A separator shows no label of its own.
+        EXPECT_EQ(item->isSeparator() ? QStringLiteral("-") : item->text(), QString::fromUtf8(expected.text));
+        if (item->isSeparator())
+            EXPECT_TRUE(item->text().isEmpty());
         EXPECT_EQ(KindOf(item), expected.kind);
         EXPECT_EQ(item->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(expected.shortcut));
         EXPECT_EQ(!item->icon().isNull(), expected.icon);

@@ -1,0 +1,232 @@
+#include "settings_window_fixture.h"
+
+namespace {
+
+struct OpeningCase {
+    const char* says;
+    qint64 rows, columns, title;
+    QString rowsShown, columnsShown, titleShown;
+    qint64 rowsAfter, columnsAfter, titleAfter;
+};
+
+TEST_F(SettingsWindowTest, OpeningShowsTheLauncherValuesAndTheLauncherShowsThePopups)
+{
+    const OpeningCase cases[] = {
+        {"values the popups hold are kept", 6, 9, 16, "6", "9", "16", 6, 9, 16},
+        {"values no row holds fall back to the first selections", 10, 20, 18, "5", "7", "12", 5, 7, 12},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.says);
+        setLauncher({c.rows, c.columns, c.title, Color::rgb(1, 2, 3), 40, false, false, 90});
+        Window2& window = open();
+        EXPECT_EQ(window.PopupMenuLinesNum()->currentText(), c.rowsShown);
+        EXPECT_EQ(window.PopupMenuColsNum()->currentText(), c.columnsShown);
+        EXPECT_EQ(window.PopupMenuTitleSize()->currentText(), c.titleShown);
+        EXPECT_EQ(window.PopupMenuPopularApps()->currentText(), "90");
+        EXPECT_EQ(launcher->mNombreLignes, c.rowsAfter);
+        EXPECT_EQ(launcher->mNombreColonnes, c.columnsAfter);
+        EXPECT_EQ(launcher->mTaillePolice, c.titleAfter);
+        EXPECT_EQ(launcher->apps.size(), size_t(c.rowsAfter * c.columnsAfter));
+        EXPECT_EQ(window.mLignesInitiales, c.rows);
+        EXPECT_EQ(window.mTailleInitiale, c.title);
+        // Cancel brings back what the launcher held.
+        click(window.Btn_Cancel());
+        ASSERT_TRUE(settingsWindowGone());
+        EXPECT_EQ(launcher->mNombreLignes, c.rows);
+        EXPECT_EQ(launcher->mNombreColonnes, c.columns);
+        EXPECT_EQ(launcher->mTaillePolice, c.title);
+    }
+    EXPECT_EQ(log.count("ERREUR"), 0);
+}
+
+TEST_F(SettingsWindowTest, OpeningPutsThePopupRowsInTheirOrder)
+{
+    Window2& window = open();
+    const auto rows = [](QComboBox* popup) {
+        QStringList texts;
+        for (int i = 0; i < popup->count(); ++i)
+            texts.append(popup->itemText(i));
+        return texts;
+    };
+    EXPECT_EQ(rows(window.PopupMenuLinesNum()), QStringList({"5", "6", "7"}));
+    EXPECT_EQ(rows(window.PopupMenuColsNum()), QStringList({"7", "8", "9"}));
+    EXPECT_EQ(rows(window.PopupMenuTitleSize()), QStringList({"10", "12", "14", "16"}));
+    EXPECT_EQ(rows(window.PopupMenuPopularApps()), QStringList({"7", "30", "90"}));
+}
+
+TEST_F(SettingsWindowTest, TheTransparencyLabelShowsTheValueFromTheOpeningOn)
+{
+    for (const qint64 alpha : {0, 180, 255}) {
+        SCOPED_TRACE(alpha);
+        launcher->mAlphaFond = alpha;
+        Window2& window = open();
+        EXPECT_EQ(window.Slider1()->maximum(), 255);
+        EXPECT_EQ(window.Slider1()->value(), alpha);
+        EXPECT_EQ(window.LabelTransparence()->text(), QString::number(alpha) + "/255");
+        EXPECT_EQ(window.mAlphaInitial, alpha);
+        delete &window;
+    }
+}
+
+TEST_F(SettingsWindowTest, EnglishInterfaceTranslatesAllButTheTitleAndOk)
+{
+    App().LangFR = false;
+    Window2& window = open();
+    EXPECT_EQ(window.Label1()->text(), "Number of rows");
+    EXPECT_EQ(window.Label2()->text(), "Number of columns");
+    EXPECT_EQ(window.Label3()->text(), "Title font size");
+    EXPECT_EQ(window.Label4()->text(), "Background color");
+    EXPECT_EQ(window.Label5()->text(), "Background transparency");
+    EXPECT_EQ(window.Label6()->text(), "Keep Moxel open");
+    EXPECT_EQ(window.Label7()->text(), "Protected hidden apps");
+    EXPECT_EQ(window.Label8()->text(), "Analysis period for most used applications (days)");
+    EXPECT_EQ(window.Btn_Cancel()->text(), "Cancel");
+    EXPECT_EQ(window.Btn_Default()->text(), "Default");
+    EXPECT_EQ(window.Btn_Ok()->text(), "OK");
+    EXPECT_EQ(window.windowTitle(), "Réglages");
+}
+
+TEST_F(SettingsWindowTest, ProtectionThatCannotBeCheckedIsTurnedOff)
+{
+    struct Case {
+        const char* says;
+        bool available, canEvaluate;
+        std::optional<QString> failure;
+    };
+    const Case cases[] = {
+        {"no local authentication", false, true, std::nullopt},
+        {"a policy that cannot be evaluated", true, false, std::nullopt},
+        {"a native failure", true, true, QString("native failure")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        authentication.isAvailable = c.available;
+        authentication.canEvaluate = c.canEvaluate;
+        authentication.failWith = c.failure;
+        launcher->mNSSwitch2State = true;
+        Window2& window = open();
+        EXPECT_FALSE(window.NSSwitch2()->isEnabled());
+        EXPECT_FALSE(window.NSSwitch2()->value());
+        EXPECT_FALSE(launcher->mNSSwitch2State);
+        click(window.Btn_Cancel());
+        ASSERT_TRUE(settingsWindowGone());
+        EXPECT_FALSE(launcher->mNSSwitch2State);
+    }
+}
+
+TEST_F(SettingsWindowTest, SwitchesShowTheLauncherStatesWithoutRunningTheirActions)
+{
+    launcher->mNSSwitch1State = true;
+    launcher->mNSSwitch2State = true;
+    Window2& window = open();
+    EXPECT_EQ(authentication.askedPolicy, 2);
+    EXPECT_TRUE(window.NSSwitch2()->isEnabled());
+    EXPECT_TRUE(window.NSSwitch1()->value());
+    EXPECT_TRUE(window.NSSwitch2()->value());
+    EXPECT_TRUE(window.mNSSwitch1Initial);
+    EXPECT_TRUE(window.mNSSwitch2Initial);
+    EXPECT_FALSE(log.contains("NSSwitch2_Action"));
+    EXPECT_TRUE(launcher->currentAuthAction.isEmpty());
+
+    // The user's flip of keep-open reaches the launcher at once.
+    click(window.NSSwitch1());
+    EXPECT_FALSE(window.NSSwitch1()->value());
+    EXPECT_FALSE(launcher->mNSSwitch1State);
+}
+
+TEST_F(SettingsWindowTest, PopupChangesLayTheLauncherOutAtOnce)
+{
+    Window2& window = open();
+    choose(window.PopupMenuLinesNum(), "5");
+    choose(window.PopupMenuColsNum(), "7");
+    choose(window.PopupMenuTitleSize(), "10");
+    EXPECT_EQ(launcher->mNombreLignes, 5);
+    EXPECT_EQ(launcher->mNombreColonnes, 7);
+    EXPECT_EQ(launcher->mTaillePolice, 10);
+    EXPECT_EQ(launcher->nombrePages, 2);
+    EXPECT_EQ(launcher->apps.size(), 35u);
+
+    // Another period lays the launcher out again but leaves its period.
+    launcher->pageActuelle = 1;
+    launcher->mNombreLignes = 1; // shows the popups are read back
+    choose(window.PopupMenuPopularApps(), "7");
+    EXPECT_EQ(launcher->mPeriodePopularApps, 90);
+    EXPECT_EQ(launcher->mNombreLignes, 5);
+    EXPECT_EQ(launcher->pageActuelle, 1);
+    EXPECT_EQ(launcher->apps.size(), 25u);
+}
+
+TEST_F(SettingsWindowTest, DuringASearchPopupChangesKeepTheMatchesInPlace)
+{
+    Window2& window = open();
+    launcher->mModeRecherche = true;
+    const AppList matches = launcher->apps;
+    choose(window.PopupMenuColsNum(), "9");
+    EXPECT_EQ(launcher->mNombreColonnes, 9);
+    EXPECT_EQ(launcher->apps, matches);
+}
+
+TEST_F(SettingsWindowTest, TheSliderSetsTheTransparencyAtEveryValue)
+{
+    Window2& window = open();
+    const qint64 rows = launcher->mNombreLignes;
+    for (const int value : {0, 1, 100, 101, 254, 255}) {
+        window.Slider1()->setValue(value);
+        EXPECT_EQ(launcher->mAlphaFond, value);
+        EXPECT_EQ(window.LabelTransparence()->text(), QString::number(value) + "/255");
+    }
+    QTest::keyClick(window.Slider1(), Qt::Key_PageDown);
+    EXPECT_EQ(launcher->mAlphaFond, 235);
+    EXPECT_EQ(launcher->mNombreLignes, rows);
+}
+
+TEST_F(SettingsWindowTest, ThePanelsColourReachesTheLauncherWhole)
+{
+    Window2& window = open();
+    click(window.Canvas1());
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->windowTitle(), "Choisir une couleur de fond:");
+    EXPECT_TRUE(panel()->testOption(QColorDialog::ShowAlphaChannel));
+    // The panel starts from the launcher's colour, and that is no pick.
+    EXPECT_EQ(Color::fromQColor(panel()->currentColor()), Color::rgb(10, 20, 30));
+    EXPECT_EQ(launcher->mCouleurFond, Color::rgb(10, 20, 30));
+
+    panel()->setCurrentColor(QColor(200, 100, 50, 128));
+    EXPECT_EQ(launcher->mCouleurFond, Color::rgb(200, 100, 50, 127));
+    // The background keeps the slider's transparency.
+    EXPECT_EQ(launcher->mAlphaFond, 120);
+
+    // The swatch paints the whole colour with a grey outline.
+    window.Canvas1()->repaint();
+    const QImage swatch = window.Canvas1()->grab().toImage();
+    EXPECT_EQ(swatch.pixelColor(0, 0), QColor(128, 128, 128));
+    EXPECT_NE(swatch.pixelColor(40, 11), QColor(200, 100, 50)); // translucent
+    panel()->setCurrentColor(QColor(200, 100, 50));
+    window.Canvas1()->repaint();
+    EXPECT_EQ(window.Canvas1()->grab().toImage().pixelColor(40, 11), QColor(200, 100, 50));
+}
+
+TEST_F(SettingsWindowTest, APanelPickAfterTheWindowHasGoneReachesNothing)
+{
+    Window2& window = open();
+    click(window.Canvas1());
+    click(window.Btn_Cancel());
+    ASSERT_TRUE(settingsWindowGone());
+    EXPECT_TRUE(panel()->isVisible()); // Cancel leaves the panel open
+    panel()->setCurrentColor(QColor(1, 1, 1));
+    EXPECT_EQ(launcher->mCouleurFond, Color::rgb(10, 20, 30));
+    EXPECT_EQ(Window2::SharedIfOpen(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, AppliquerConfigurationCanvasLogsItsErrorsAndKeepsWhatItSet)
+{
+    Window2& window = open();
+    choose(window.PopupMenuLinesNum(), "7");
+    window.PopupMenuTitleSize()->setObjectName("Gone");
+    window.Label3()->setObjectName("PopupMenuTitleSize");
+    launcher->AppliquerConfigurationCanvas();
+    EXPECT_TRUE(log.contains("ERREUR dans AppliquerConfigurationCanvas: PopupMenuTitleSize"));
+    EXPECT_EQ(launcher->mNombreLignes, 7);
+}
+
+} // namespace

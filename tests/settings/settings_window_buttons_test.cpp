@@ -10,6 +10,15 @@ QString valueAfter(const QByteArray& document, const QString& key)
     return at >= 0 && at + 1 < lines.size() ? lines[at + 1].trimmed() : QString();
 }
 
+// The value lines that follow the given keys, in that order.
+QStringList valuesAfter(const QByteArray& document, const QStringList& keys)
+{
+    QStringList values;
+    for (const QString& key : keys)
+        values.append(valueAfter(document, key));
+    return values;
+}
+
 TEST_F(SettingsWindowTest, OkAppliesTheWindowSavesAndCloses)
 {
     Window2& window = open();
@@ -26,14 +35,10 @@ TEST_F(SettingsWindowTest, OkAppliesTheWindowSavesAndCloses)
     EXPECT_FALSE(panel()->isVisible());
     ASSERT_TRUE(settingsWindowGone());
     EXPECT_EQ(launcherSettings(), (ReglagesLanceur{7, 8, 16, Color::rgb(255, 0, 255), 33, true, true, 7}));
-    const QByteArray saved = preferences.read();
-    EXPECT_EQ(valueAfter(saved, "NombreLignes"), "<integer>7</integer>");
-    EXPECT_EQ(valueAfter(saved, "CouleurFondRouge"), "<real>1</real>");
-    EXPECT_EQ(valueAfter(saved, "CouleurFondVert"), "<real>0</real>");
-    EXPECT_EQ(valueAfter(saved, "CouleurFondAlpha"), "<integer>33</integer>");
-    EXPECT_EQ(valueAfter(saved, "PeriodePopularApps"), "<integer>7</integer>");
-    EXPECT_EQ(valueAfter(saved, "NSSwitch1State"), "<true/>");
-    EXPECT_EQ(valueAfter(saved, "NSSwitch2State"), "<true/>");
+    EXPECT_EQ(valuesAfter(preferences.read(), {"NombreLignes", "CouleurFondRouge", "CouleurFondVert", "CouleurFondAlpha",
+                                               "PeriodePopularApps", "NSSwitch1State", "NSSwitch2State"}),
+              QStringList({"<integer>7</integer>", "<real>1</real>", "<real>0</real>", "<integer>33</integer>",
+                           "<integer>7</integer>", "<true/>", "<true/>"}));
     EXPECT_TRUE(log.contains("Configuration sauvegardée dans : " + preferences.file()));
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
@@ -123,13 +128,10 @@ TEST_F(SettingsWindowTest, DefaultThenOkSavesTheDefaults)
     click(window.Btn_Default());
     click(window.Btn_Ok());
     ASSERT_TRUE(settingsWindowGone());
-    const QByteArray saved = preferences.read();
-    EXPECT_EQ(valueAfter(saved, "NombreLignes"), "<integer>5</integer>");
-    EXPECT_EQ(valueAfter(saved, "NombreColonnes"), "<integer>7</integer>");
-    EXPECT_EQ(valueAfter(saved, "TaillePolice"), "<integer>14</integer>");
-    EXPECT_EQ(valueAfter(saved, "CouleurFondAlpha"), "<integer>0</integer>");
-    EXPECT_EQ(valueAfter(saved, "PeriodePopularApps"), "<integer>30</integer>");
-    EXPECT_EQ(valueAfter(saved, "NSSwitch1State"), "<false/>");
+    EXPECT_EQ(valuesAfter(preferences.read(), {"NombreLignes", "NombreColonnes", "TaillePolice", "CouleurFondAlpha",
+                                               "PeriodePopularApps", "NSSwitch1State"}),
+              QStringList({"<integer>5</integer>", "<integer>7</integer>", "<integer>14</integer>",
+                           "<integer>0</integer>", "<integer>30</integer>", "<false/>"}));
     EXPECT_EQ(launcher->mCouleurFond, Color::rgb(75, 175, 247));
 }
 

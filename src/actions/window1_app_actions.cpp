@@ -7,6 +7,7 @@
 #include "platform/workspace.h"
 
 #include <QFileInfo>
+#include <functional>
 
 // The actions of the icon context menu. Each reports only to the system log;
 // paths reach the file manager as values, so no character of a path or a
@@ -26,6 +27,31 @@ QString existingBundle(const QString& chemin)
     if (resolved.isEmpty() || !QFileInfo::exists(resolved))
         return QString();
     return resolved;
+}
+
+// A request on the record's bundle whose outcome is logged: nothing without
+// a path, the missing bundle named, then success, failure with the request's
+// output, or the error raised.
+void runReportedRequest(const AppInfoRef& app, const QString& doneLine, const QString& failedLine,
+                        const QString& raisedLine,
+                        const std::function<platform::CommandResult(const QString& bundle)>& request)
+{
+    if (!app || app->chemin.isEmpty())
+        return;
+    const QString bundle = existingBundle(app->chemin);
+    if (bundle.isEmpty()) {
+        SystemLogWrite(QStringLiteral("Application introuvable: ") + app->chemin);
+        return;
+    }
+    try {
+        const platform::CommandResult result = request(bundle);
+        if (result.exitCode != 0)
+            SystemLogWrite(failedLine + app->nom + QStringLiteral(": ") + result.output);
+        else
+            SystemLogWrite(doneLine + app->nom);
+    } catch (const MoxelError& error) {
+        SystemLogWrite(raisedLine + app->nom + QStringLiteral(": ") + error.message());
+    }
 }
 
 } // namespace
@@ -57,23 +83,9 @@ void Window1::AfficherDansFinder(const AppInfoRef& app)
 
 void Window1::ShowAppInfo(const AppInfoRef& app)
 {
-    if (!app || app->chemin.isEmpty())
-        return;
-    const QString bundle = existingBundle(app->chemin);
-    if (bundle.isEmpty()) {
-        SystemLogWrite(QStringLiteral("Application introuvable: ") + app->chemin);
-        return;
-    }
-    try {
-        const platform::CommandResult result = fileManager().showItemProperties(bundle);
-        if (result.exitCode != 0)
-            SystemLogWrite(QStringLiteral("Erreur AppleScript pour ") + app->nom + QStringLiteral(": ")
-                           + result.output);
-        else
-            SystemLogWrite(QStringLiteral("Infos affichées pour: ") + app->nom);
-    } catch (const MoxelError& error) {
-        SystemLogWrite(QStringLiteral("Erreur infos pour ") + app->nom + QStringLiteral(": ") + error.message());
-    }
+    runReportedRequest(app, QStringLiteral("Infos affichées pour: "), QStringLiteral("Erreur AppleScript pour "),
+                       QStringLiteral("Erreur infos pour "),
+                       [](const QString& bundle) { return fileManager().showItemProperties(bundle); });
 }
 
 void Window1::AfficherQuickLook(const AppInfoRef& app)
@@ -89,22 +101,9 @@ void Window1::AfficherQuickLook(const AppInfoRef& app)
 
 void Window1::CreerAlias(const AppInfoRef& app)
 {
-    if (!app || app->chemin.isEmpty())
-        return;
-    const QString bundle = existingBundle(app->chemin);
-    if (bundle.isEmpty()) {
-        SystemLogWrite(QStringLiteral("Application introuvable: ") + app->chemin);
-        return;
-    }
-    try {
-        const QString aliasName = app->nom + QStringLiteral(" alias");
-        const platform::CommandResult result = fileManager().makeDesktopAlias(bundle, aliasName);
-        if (result.exitCode != 0)
-            SystemLogWrite(QStringLiteral("Erreur création alias pour ") + app->nom + QStringLiteral(": ")
-                           + result.output);
-        else
-            SystemLogWrite(QStringLiteral("Alias créé sur le Bureau pour: ") + app->nom);
-    } catch (const MoxelError& error) {
-        SystemLogWrite(QStringLiteral("Erreur alias pour ") + app->nom + QStringLiteral(": ") + error.message());
-    }
+    runReportedRequest(app, QStringLiteral("Alias créé sur le Bureau pour: "),
+                       QStringLiteral("Erreur création alias pour "), QStringLiteral("Erreur alias pour "),
+                       [app](const QString& bundle) {
+                           return fileManager().makeDesktopAlias(bundle, app->nom + QStringLiteral(" alias"));
+                       });
 }

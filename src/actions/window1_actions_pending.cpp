@@ -15,36 +15,6 @@ bool Window1::Canvas1_ContextualMenuItemSelected(QAction*)
     return false;
 }
 
-void Window1::TimerOptionKey_Action()
-{
-}
-
-bool Window1::_mnuFilterMaskedApps_Action()
-{
-    notAvailableYet("_mnuFilterMaskedApps_Action");
-    return true;
-}
-
-void Window1::VerifierAuthentification(const QString&)
-{
-    notAvailableYet("VerifierAuthentification");
-}
-
-void Window1::OnAuthenticationResult(bool, const QString&)
-{
-    notAvailableYet("OnAuthenticationResult");
-}
-
-void Window1::OnSwitchAuthResult(bool, const QString&)
-{
-    notAvailableYet("OnSwitchAuthResult");
-}
-
-void Window1::AuthenticationComplete(bool, const QString&)
-{
-    notAvailableYet("AuthenticationComplete");
-}
-
 void Window1::OuvrirApplication(const AppInfoRef&)
 {
     notAvailableYet("OuvrirApplication");
@@ -53,26 +23,6 @@ void Window1::OuvrirApplication(const AppInfoRef&)
 void Window1::ShowAppInfo(const AppInfoRef&)
 {
     notAvailableYet("ShowAppInfo");
-}
-
-void Window1::MasquerApplication(const AppInfoRef&)
-{
-    notAvailableYet("MasquerApplication");
-}
-
-void Window1::AfficherAppsDepuisChemins(const QStringList&)
-{
-    notAvailableYet("AfficherAppsDepuisChemins");
-}
-
-void Window1::DemasquerApplication(const AppInfoRef&)
-{
-    notAvailableYet("DemasquerApplication");
-}
-
-void Window1::ToggleMasquerApplication(const AppInfoRef&)
-{
-    notAvailableYet("ToggleMasquerApplication");
 }
 
 void Window1::AfficherDansFinder(const AppInfoRef&)

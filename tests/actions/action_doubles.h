@@ -2,12 +2,18 @@
 
 #include "platform/errors.h"
 #include "platform/file_manager.h"
+#include "platform/hidden_flag.h"
+#include "platform/keyboard_state.h"
+#include "platform/local_authentication.h"
 #include "platform/service.h"
 
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
 // Records every request to the file manager; answers as told.
 class FakeFileManager : public platform::FileManager {
@@ -44,4 +50,82 @@ public:
 
 private:
     platform::ScopedService<platform::FileManager> scope_;
+};
+
+// Records the hidden marks asked for.
+class RecordingHiddenFlag : public platform::HiddenFlag {
+public:
+    RecordingHiddenFlag() : scope_(*this) {}
+    void setHidden(const QString& path, bool hidden) override { marks.append({path, hidden}); }
+    QList<QPair<QString, bool>> marks;
+
+private:
+    platform::ScopedService<platform::HiddenFlag> scope_;
+};
+
+class FakeKeyboard : public platform::KeyboardState {
+public:
+    FakeKeyboard() : scope_(*this) {}
+    bool optionKeyDown() override { return option; }
+    bool option = false;
+
+private:
+    platform::ScopedService<platform::KeyboardState> scope_;
+};
+
+// Local authentication answered by the test. Each evaluation waits in
+// `pending` until the test answers it.
+class FakeAuthentication : public platform::LocalAuthentication {
+public:
+    FakeAuthentication() : scope_(*this) {}
+
+    bool available() override { return isAvailable; }
+    std::unique_ptr<platform::AuthenticationContext> makeContext() override
+    {
+        if (throwOnMake)
+            throw platform::AuthenticationException(QStringLiteral("native call failed"));
+        return std::make_unique<Context>(*this);
+    }
+
+    // Answers the evaluation in progress, as the system does later.
+    void answer(bool success, std::optional<QString> error = std::nullopt)
+    {
+        auto answered = std::move(pending);
+        pending = nullptr;
+        answered({success, std::move(error)});
+    }
+
+    bool isAvailable = true;
+    bool throwOnMake = false;
+    bool canEvaluate = true;
+    std::optional<QString> refusal;
+    std::function<void(const platform::AuthenticationAnswer&)> pending;
+    QList<int> policies;
+    QString reason;
+    QString fallbackTitle;
+
+private:
+    class Context : public platform::AuthenticationContext {
+    public:
+        explicit Context(FakeAuthentication& owner) : owner_(owner) {}
+        bool canEvaluatePolicy(int policy, std::optional<QString>& error) override
+        {
+            owner_.policies.append(policy);
+            error = owner_.refusal;
+            return owner_.canEvaluate;
+        }
+        void evaluatePolicy(int policy, const QString& why,
+                            std::function<void(const platform::AuthenticationAnswer&)> answered) override
+        {
+            owner_.policies.append(policy);
+            owner_.reason = why;
+            owner_.fallbackTitle = localizedFallbackTitle;
+            owner_.pending = std::move(answered);
+        }
+
+    private:
+        FakeAuthentication& owner_;
+    };
+
+    platform::ScopedService<platform::LocalAuthentication> scope_;
 };

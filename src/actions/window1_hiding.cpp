@@ -1,0 +1,133 @@
+#include "launcher/window1.h"
+
+#include "launcher/canvas.h"
+#include "platform/file_items.h"
+#include "platform/hidden_flag.h"
+#include "platform/keyboard_state.h"
+#include "platform/workspace_icons.h"
+#include "search/menu_check_mark.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <algorithm>
+
+// Hiding and unhiding an application, and the view of the hidden ones. The
+// launcher's list is what hides an application; the file manager's hidden
+// mark follows it.
+
+namespace {
+
+constexpr qint64 kViewAll = 0;
+
+bool memeChemin(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Removes the last item whose path is `chemin`, if any.
+void retirerDernier(AppList& liste, const QString& chemin)
+{
+    for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
+        if (*it && memeChemin((*it)->chemin, chemin)) {
+            liste.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void Window1::ToggleMasquerApplication(const AppInfoRef& app)
+{
+    if (EstAppMasquee(app->chemin))
+        DemasquerApplication(app);
+    else
+        MasquerApplication(app);
+}
+
+void Window1::MasquerApplication(const AppInfoRef& app)
+{
+    if (EstAppMasquee(app->chemin))
+        return;
+    const QString chemin = app->chemin;
+    appsMasquees.append(chemin);
+    SauvegarderAppsMasquees();
+    platform::use<platform::HiddenFlag>().setHidden(chemin, true);
+
+    // The page keeps its other cells where they are until the next page display.
+    retirerDernier(apps, chemin);
+    retirerDernier(toutesLesApps, chemin);
+    appSurvolActuelle.reset();
+    mIndexFocus = -1;
+    mFocusActif = false;
+    Canvas1()->update();
+}
+
+void Window1::DemasquerApplication(const AppInfoRef& app)
+{
+    const QString chemin = app->chemin;
+    for (qsizetype i = appsMasquees.size() - 1; i >= 0; --i) {
+        if (memeChemin(appsMasquees.at(i), chemin)) {
+            appsMasquees.removeAt(i);
+            break;
+        }
+    }
+    SauvegarderAppsMasquees();
+    platform::use<platform::HiddenFlag>().setHidden(chemin, false);
+
+    // An application hidden before start-up is not in the catalogue yet.
+    const bool catalogue = std::any_of(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),
+                                       [&](const AppInfoRef& record) { return memeChemin(record->chemin, chemin); });
+    if (!catalogue) {
+        toutesLesAppsOriginales.push_back(app);
+        std::stable_sort(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),
+                         [this](const AppInfoRef& a, const AppInfoRef& b) { return ComparerAppsParNom(a, b) < 0; });
+    }
+    AppliquerFiltre(kViewAll);
+}
+
+void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
+{
+    toutesLesApps.clear();
+    for (const QString& chemin : chemins) {
+        // A bundle gone since it was hidden stays listed but is not shown.
+        if (chemin.isEmpty() || !QFileInfo::exists(chemin))
+            continue;
+        auto app = std::make_shared<AppInfo>();
+        app->icone = platform::use<platform::WorkspaceIcons>().fileIcon(chemin, tailleIconePoints);
+        app->nom = platform::use<platform::FileItems>().displayName(chemin);
+        app->chemin = chemin;
+        toutesLesApps.push_back(app);
+    }
+    AfficherNouvelleVue();
+}
+
+void Window1::TimerOptionKey_Action()
+{
+    if (mFermetureEnCours)
+        return;
+    QAction* item = mnuFilterMaskedApps();
+    if (!item)
+        return;
+    const bool optionDown = platform::use<platform::KeyboardState>().optionKeyDown();
+    if (optionDown && !OptionKeyWasPressed) {
+        item->setVisible(true);
+        OptionKeyWasPressed = true;
+    } else if (!optionDown && OptionKeyWasPressed) {
+        item->setVisible(false);
+        OptionKeyWasPressed = false;
+    }
+}
+
+bool Window1::_mnuFilterMaskedApps_Action()
+{
+    ClearFilterMenuChecks();
+    ClearCategoryMenuChecks();
+    mCategorieSelectionnee = -1;
+    SetCheckMark(mnuFilterMaskedApps(), true);
+    if (mNSSwitch2State)
+        VerifierAuthentification(QStringLiteral("menu"));
+    else
+        AfficherAppsDepuisChemins(appsMasquees);
+    return true;
+}

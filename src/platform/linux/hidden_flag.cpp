@@ -1,0 +1,77 @@
+#include "platform/hidden_flag.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// File managers hide the names that the `.hidden` file of a folder lists,
+// one exact name a line.
+
+namespace platform {
+namespace {
+
+QByteArray withoutTrailingSlashes(QByteArray path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+class DotHiddenFile final : public HiddenFlag {
+public:
+    void setHidden(const QString& path, bool hidden) override
+    {
+        const QByteArray native = withoutTrailingSlashes(QFile::encodeName(path));
+        const QFileInfo item(QFile::decodeName(native));
+        const QByteArray name = QFile::encodeName(item.fileName());
+        // A name with a line break cannot be listed; one that is not there
+        // has nothing to mark.
+        if (name.isEmpty() || name.contains('\n') || !item.exists())
+            return;
+        const QString listFile = item.absolutePath() + QStringLiteral("/.hidden");
+
+        QList<QByteArray> lines;
+        QFile current(listFile);
+        if (current.exists()) {
+            if (!current.open(QIODevice::ReadOnly))
+                return;
+            QByteArray content = current.readAll();
+            if (content.endsWith('\n'))
+                content.chop(1);
+            if (!content.isEmpty())
+                lines = content.split('\n');
+        }
+
+        const qsizetype before = lines.size();
+        if (hidden) {
+            if (lines.contains(name))
+                return;
+            lines.append(name);
+        } else {
+            lines.removeAll(name);
+            if (lines.size() == before)
+                return;
+        }
+
+        // Written whole to a temporary file and renamed, so that a failure
+        // never leaves the folder's list cut short.
+        QSaveFile out(listFile);
+        if (!out.open(QIODevice::WriteOnly))
+            return;
+        for (const QByteArray& line : lines)
+            out.write(line + '\n');
+        out.commit();
+    }
+};
+
+} // namespace
+
+template <>
+HiddenFlag& defaultImplementation<HiddenFlag>()
+{
+    static DotHiddenFile flag;
+    return flag;
+}
+
+} // namespace platform

@@ -1,0 +1,168 @@
+#include "actions/action_doubles.h"
+#include "app/moxel.h"
+#include "launcher/window1.h"
+#include "search/views_fixtures.h"
+#include "support/doubles.h"
+#include "support/preferences_sandbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+AppInfoRef CopyOf(const AppInfoRef& record)
+{
+    return std::make_shared<AppInfo>(*record);
+}
+
+class Hiding : public testing::Test, protected SampleCatalogue {
+protected:
+    void SetUp() override
+    {
+        window = Window1::Shared();
+        App().Window1 = window;
+        window->mNombreLignes = 1;
+        window->mNombreColonnes = 2;
+        window->toutesLesAppsOriginales = all();
+        window->toutesLesApps = all();
+        window->apps = {CopyOf(notes), CopyOf(pages)};
+        window->nombrePages = 3;
+    }
+    void TearDown() override { delete window; }
+
+    PreferencesSandbox preferences;
+    RecordingHiddenFlag flags;
+    LogCapture log;
+    Window1* window = nullptr;
+};
+
+TEST_F(Hiding, HidingListsSavesMarksAndTakesTheItemOffTheScreen)
+{
+    const AppInfoRef shown = window->apps[1];
+    shown->chemin = QStringLiteral("/APPLICATIONS/pages.app"); // the same bundle, another case
+    window->appSurvolActuelle = shown;
+    window->mFocusActif = true;
+    window->mIndexFocus = 1;
+
+    window->ToggleMasquerApplication(shown);
+
+    EXPECT_EQ(window->appsMasquees, QStringList{QStringLiteral("/APPLICATIONS/pages.app")});
+    EXPECT_TRUE(preferences.read().contains("<string>/APPLICATIONS/pages.app</string>"));
+    EXPECT_EQ(flags.marks, (QList<QPair<QString, bool>>{{QStringLiteral("/APPLICATIONS/pages.app"), true}}));
+    EXPECT_EQ(window->apps.size(), 1u);
+    EXPECT_EQ(window->apps[0]->nom, QStringLiteral("Notes"));
+    EXPECT_EQ(window->toutesLesApps, (AppList{notes, xcode, slack, keynote}));
+    EXPECT_EQ(window->toutesLesAppsOriginales, all()) << "the catalogue keeps the record";
+    EXPECT_EQ(window->nombrePages, 3) << "the page count waits for the next view";
+    EXPECT_EQ(window->appSurvolActuelle, nullptr);
+    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_EQ(window->mIndexFocus, -1);
+
+    flags.marks.clear();
+    window->MasquerApplication(CopyOf(pages));
+    EXPECT_EQ(window->appsMasquees.size(), 1) << "an application already hidden is not listed twice";
+    EXPECT_TRUE(flags.marks.isEmpty());
+}
+
+TEST_F(Hiding, APathWithAQuoteReachesTheFlagUnchanged)
+{
+    const AppInfoRef odd = MakeRecord(QStringLiteral("Bob's"), QStringLiteral("/Applications/Bob's App.app"), 3);
+    window->MasquerApplication(odd);
+    EXPECT_EQ(flags.marks.value(0).first, QStringLiteral("/Applications/Bob's App.app"));
+}
+
+TEST_F(Hiding, UnhidingAnAppHiddenBeforeStartUpPutsItBackInNameOrder)
+{
+    const AppInfoRef mail = MakeRecord(QStringLiteral("mail"), QStringLiteral("/Applications/Mail.app"), 0, 0);
+    window->appsMasquees = {QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app"),
+                            QStringLiteral("/applications/mail.app")};
+    window->pageActuelle = 2;
+
+    window->ToggleMasquerApplication(mail);
+
+    EXPECT_EQ(window->appsMasquees, (QStringList{QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app")}))
+        << "only the last equal entry goes";
+    EXPECT_TRUE(preferences.read().contains("<string>/x.app</string>"));
+    EXPECT_EQ(flags.marks, (QList<QPair<QString, bool>>{{QStringLiteral("/Applications/Mail.app"), false}}));
+    EXPECT_EQ(window->toutesLesAppsOriginales, (AppList{keynote, mail, notes, pages, slack, xcode}));
+    EXPECT_EQ(window->pageActuelle, 0);
+    // Still listed once more, so the views leave it out.
+    EXPECT_EQ(window->toutesLesApps, (AppList{keynote, notes, pages, slack, xcode}));
+
+    window->ToggleMasquerApplication(mail);
+    window->appsMasquees.clear();
+    window->AppliquerFiltre(0);
+    EXPECT_EQ(window->toutesLesApps.size(), 6u) << "the record is not added twice";
+    window->AppliquerFiltre(1);
+    EXPECT_EQ(window->toutesLesApps, AppList{notes}) << "a record without a kind is in no kind's view";
+}
+
+TEST_F(Hiding, TheHiddenViewShowsTheBundlesThatStillExist)
+{
+    QTemporaryDir folder;
+    const QStringList bundles = {folder.path() + QStringLiteral("/Zed.app"), folder.path() + QStringLiteral("/Alpha.app"),
+                                 folder.path() + QStringLiteral("/Beta.app")};
+    for (const QString& bundle : bundles)
+        ASSERT_TRUE(QDir().mkpath(bundle));
+    window->tailleIconePoints = 64;
+    window->pageActuelle = 1;
+    window->AfficherAppsDepuisChemins({bundles[0], folder.path() + QStringLiteral("/Gone.app"), bundles[1], bundles[2]});
+
+    ASSERT_EQ(window->toutesLesApps.size(), 3u);
+    EXPECT_EQ(window->toutesLesApps[0]->chemin, bundles[0]) << "list order, not name order";
+    EXPECT_EQ(window->toutesLesApps[0]->nom, QStringLiteral("Zed"));
+    ASSERT_TRUE(window->toutesLesApps[0]->icone);
+    EXPECT_EQ(window->toutesLesApps[0]->icone->width(), 64);
+    EXPECT_EQ(window->toutesLesApps[0]->typeApp, 0);
+    EXPECT_EQ(window->nombrePages, 2) << "its own records fill two pages of two";
+    EXPECT_EQ(window->pageActuelle, 0);
+    EXPECT_EQ(window->apps.size(), 2u);
+
+    window->AfficherAppsDepuisChemins({});
+    EXPECT_TRUE(window->toutesLesApps.empty());
+    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Aucune app à afficher")));
+}
+
+TEST_F(Hiding, TheMenuActionMarksItsItemAndShowsTheViewWithoutProtection)
+{
+    FakeAuthentication authentication;
+    window->FilterSysAppleApps()->setCheckable(true);
+    window->FilterSysAppleApps()->setChecked(true);
+    window->mCategorieSelectionnee = 5;
+    window->mNSSwitch2State = false;
+
+    EXPECT_TRUE(window->_mnuFilterMaskedApps_Action());
+
+    EXPECT_FALSE(window->FilterSysAppleApps()->isChecked());
+    EXPECT_TRUE(window->mnuFilterMaskedApps()->isChecked());
+    EXPECT_EQ(window->mCategorieSelectionnee, -1);
+    EXPECT_TRUE(window->toutesLesApps.empty());
+    EXPECT_FALSE(authentication.pending) << "no authentication without protection";
+}
+
+TEST_F(Hiding, TheOptionPollFollowsTheKey)
+{
+    FakeKeyboard keyboard;
+    QAction* item = window->mnuFilterMaskedApps();
+    item->setVisible(false);
+    const struct {
+        bool option;
+        bool visible;
+    } polls[] = {{false, false}, {true, true}, {true, true}, {false, false}, {true, true}};
+    for (const auto& poll : polls) {
+        keyboard.option = poll.option;
+        window->TimerOptionKey_Action();
+        EXPECT_EQ(item->isVisible(), poll.visible) << "option " << poll.option;
+        EXPECT_EQ(window->OptionKeyWasPressed, poll.option);
+    }
+
+    window->mFermetureEnCours = true;
+    keyboard.option = false;
+    window->TimerOptionKey_Action();
+    EXPECT_TRUE(item->isVisible()) << "the poll stops once the close has begun";
+}
+
+} // namespace

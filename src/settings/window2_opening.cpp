@@ -4,7 +4,7 @@
 #include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
-#include "platform/local_auth_availability.h"
+#include "platform/local_authentication.h"
 #include "platform/system_log.h"
 #include "settings/switch_control.h"
 
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kPolicyDeviceOwnerAuthentication = 2;
 
 void RemplacerLignes(QComboBox& popup, const QStringList& lignes, int selection)
 {
@@ -120,13 +119,16 @@ void Window2::SelectionnerValeursCourantes()
 void Window2::VerifierDisponibiliteAuthentification()
 {
     SwitchControl* protection = NSSwitch2();
-    auto& authentification = platform::use<platform::LocalAuthAvailability>();
+    auto& authentification = platform::use<platform::LocalAuthentication>();
     try {
-        if (!authentification.available())
+        if (!authentification.available()) {
             protection->setEnabled(false);
-        else
-            protection->setEnabled(authentification.canEvaluatePolicy(kPolicyDeviceOwnerAuthentication));
-    } catch (const platform::NativeAuthError&) {
+        } else {
+            std::optional<QString> refus;
+            protection->setEnabled(authentification.makeContext()->canEvaluatePolicy(
+                platform::kPolicyDeviceOwnerAuthentication, refus));
+        }
+    } catch (const platform::AuthenticationException&) {
         protection->setEnabled(false);
     }
 }

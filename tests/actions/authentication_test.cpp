@@ -202,6 +202,7 @@ TEST_F(Authentication, AFailedAnswerAfterTheWindowClosedOpensItAgain)
 TEST_F(Authentication, RestoringTheSwitchesAsksForNothing)
 {
     Window2* settings = Window2::Shared();
+    authentication.policies.clear(); // the window's opening asks whether a policy can be evaluated
     settings->mIsRestoringValues = true;
     window->mNSSwitch2PreviousState = true;
     flip(true);

@@ -4,7 +4,7 @@
 #include "launcher/canvas.h"
 #include "launcher/window1.h"
 #include "platform/colour_panel.h"
-#include "platform/local_auth_availability.h"
+#include "platform/local_authentication.h"
 #include "settings/switch_control.h"
 #include "settings/window2.h"
 #include "support/doubles.h"
@@ -21,16 +21,13 @@
 #include <optional>
 
 // Answers whether local authentication can be asked for.
-class FakeAuthAvailability : public platform::LocalAuthAvailability {
+class FakeAuthAvailability : public platform::LocalAuthentication {
 public:
     FakeAuthAvailability() : scope_(*this) {}
     bool available() override { return isAvailable; }
-    bool canEvaluatePolicy(int policy) override
+    std::unique_ptr<platform::AuthenticationContext> makeContext() override
     {
-        askedPolicy = policy;
-        if (failWith)
-            throw platform::NativeAuthError(*failWith);
-        return canEvaluate;
+        return std::make_unique<Context>(*this);
     }
     bool isAvailable = true;
     bool canEvaluate = true;
@@ -38,7 +35,22 @@ public:
     int askedPolicy = 0;
 
 private:
-    platform::ScopedService<platform::LocalAuthAvailability> scope_;
+    class Context : public platform::AuthenticationContext {
+    public:
+        explicit Context(FakeAuthAvailability& owner) : owner_(owner) {}
+        bool canEvaluatePolicy(int policy, std::optional<QString>&) override
+        {
+            owner_.askedPolicy = policy;
+            if (owner_.failWith)
+                throw platform::AuthenticationException(*owner_.failWith);
+            return owner_.canEvaluate;
+        }
+        void evaluatePolicy(int, const QString&, std::function<void(const platform::AuthenticationAnswer&)>) override {}
+
+    private:
+        FakeAuthAvailability& owner_;
+    };
+    platform::ScopedService<platform::LocalAuthentication> scope_;
 };
 
 // The shared launcher window on a 1440 × 900 canvas with an empty view, its

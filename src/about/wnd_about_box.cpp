@@ -37,10 +37,11 @@ void placeLabel(QLabel* label, const QString& name, const QRect& frame, const QS
     label->setPalette(palette);
 }
 
-void setPointSize(QWidget* control, int points)
+// A size in the window's points, the unit of every position in it.
+void setFontSize(QWidget* control, int points)
 {
     QFont font = control->font();
-    font.setPointSize(points);
+    font.setPixelSize(points);
     control->setFont(font);
 }
 
@@ -147,15 +148,15 @@ Canvas* Wnd_AboutBox::Canvas2() const
 
 void Wnd_AboutBox::Label_version_Opening()
 {
-    setPointSize(Label_version(), 11);
+    setFontSize(Label_version(), 11);
     Label_version()->setText(QStringLiteral("Version ") + App().versionRecord.version);
 }
 
 void Wnd_AboutBox::Label_url_Opening()
 {
     QLabel* link = Label_url();
+    setFontSize(link, 11);
     QFont font = link->font();
-    font.setPointSize(11);
     font.setUnderline(true);
     link->setFont(font);
     QPalette palette = link->palette();
@@ -181,7 +182,7 @@ void Wnd_AboutBox::Label_url_MouseExit()
 
 void Wnd_AboutBox::Label_Copyright_Opening()
 {
-    setPointSize(Label_Copyright(), 12);
+    setFontSize(Label_Copyright(), 12);
 }
 
 bool Wnd_AboutBox::Canvas2_MouseDown()

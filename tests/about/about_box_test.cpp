@@ -40,7 +40,7 @@ protected:
         QApplication::sendEvent(control, &event);
     }
 
-    FakeUrlOpener browser;
+    RecordingUrlOpener browser;
     QPointer<Wnd_AboutBox> box_;
 };
 

@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/http_client.h"
 #include "platform/service.h"
-#include "platform/url_opener.h"
+#include "support/doubles.h"
 
 #include <QStringList>
 #include <optional>
@@ -38,20 +38,6 @@ public:
 
 private:
     platform::ScopedService<platform::DockTile> scope_;
-};
-
-class FakeUrlOpener : public platform::UrlOpener {
-public:
-    FakeUrlOpener() : scope_(*this) {}
-    bool openUrl(const QString& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QStringList opened;
-
-private:
-    platform::ScopedService<platform::UrlOpener> scope_;
 };
 
 // Sets the interface language for one test and puts it back.

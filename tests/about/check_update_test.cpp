@@ -28,7 +28,7 @@ protected:
 
     FakeHttpClient http;
     FakeDockTile dock;
-    FakeUrlOpener browser;
+    RecordingUrlOpener browser;
     FakeDialogs dialogs;
 };
 

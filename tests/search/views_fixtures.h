@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/app_info.h"
-#include "platform/url_opener.h"
+#include "support/doubles.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,19 +39,4 @@ struct SampleCatalogue {
     AppInfoRef slack = MakeRecord(QStringLiteral("Slack"), QStringLiteral("/Applications/Slack.app"), 3, 7);
     AppInfoRef keynote = MakeRecord(QStringLiteral("Keynote"), QStringLiteral("/Applications/Keynote.app"), 2, 5);
     AppList all() const { return {notes, pages, xcode, slack, keynote}; }
-};
-
-// Records the URLs it is asked to open.
-class RecordingUrlOpener : public platform::UrlOpener {
-public:
-    RecordingUrlOpener() : scope_(*this) {}
-    bool openUrl(const QString& url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QStringList opened;
-
-private:
-    platform::ScopedService<platform::UrlOpener> scope_;
 };

@@ -6,6 +6,7 @@
 #include "platform/service.h"
 #include "platform/system_info.h"
 #include "platform/system_log.h"
+#include "platform/url_opener.h"
 
 #include "support/qt_print.h"
 
@@ -73,4 +74,19 @@ public:
 
 private:
     platform::ScopedService<platform::MessageDialogs> scope_;
+};
+
+// Records the URLs it is asked to open.
+class RecordingUrlOpener : public platform::UrlOpener {
+public:
+    RecordingUrlOpener() : scope_(*this) {}
+    bool openUrl(const QString& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QStringList opened;
+
+private:
+    platform::ScopedService<platform::UrlOpener> scope_;
 };

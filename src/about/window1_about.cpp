@@ -1,0 +1,10 @@
+#include "launcher/window1.h"
+
+#include "about/wnd_about_box.h"
+
+bool Window1::_mnuAbout_Action()
+{
+    // No parent window: the box is modal for the whole application.
+    Wnd_AboutBox::Shared()->exec();
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "platform/linux/unity_launcher_entry.h"
+
+#include <QDBusConnection>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A private session bus of our own for the test, stopped at its end.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        daemon_.start(QStringLiteral("/usr/bin/dbus-daemon"),
+                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon_.readLine().trimmed());
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("moxel-test-sender"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("moxel-test-listener"));
+        daemon_.terminate();
+        daemon_.waitForFinished(5000);
+    }
+    QDBusConnection connect(const char* name) const
+    {
+        return QDBusConnection::connectToBus(address, QString::fromLatin1(name));
+    }
+    QString address;
+
+private:
+    QProcess daemon_;
+};
+
+class LauncherEntryListener : public QObject {
+    Q_OBJECT
+public:
+    QList<QDBusMessage> received;
+public slots:
+    void onUpdate(const QDBusMessage& message) { received.append(message); }
+};
+
+TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithCountOne)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")))
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    QDBusConnection listener = bus.connect("moxel-test-listener");
+    ASSERT_TRUE(listener.isConnected());
+    LauncherEntryListener heard;
+    ASSERT_TRUE(listener.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                 QStringLiteral("Update"), &heard, SLOT(onUpdate(QDBusMessage))));
+
+    platform::UnityLauncherEntry entry(bus.connect("moxel-test-sender"));
+    entry.setBadgeLabel(QStringLiteral("1"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.received.isEmpty(); }, 5000));
+    const QList<QVariant> arguments = heard.received.first().arguments();
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(arguments[0].toString(), platform::UnityLauncherEntry::applicationUri());
+    EXPECT_TRUE(arguments[0].toString().startsWith(QStringLiteral("application://")));
+    const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1]);
+    EXPECT_EQ(properties.value(QStringLiteral("count")).toLongLong(), 1);
+    EXPECT_TRUE(properties.value(QStringLiteral("count-visible")).toBool());
+}
+
+TEST(UnityLauncherEntry, withoutABusTheBadgeDoesNothing)
+{
+    platform::UnityLauncherEntry entry(QDBusConnection(QStringLiteral("moxel-test-no-such-bus")));
+    EXPECT_NO_THROW(entry.setBadgeLabel(QStringLiteral("1")));
+}
+
+} // namespace
+
+#include "unity_launcher_entry_test.moc"

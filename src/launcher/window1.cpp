@@ -175,8 +175,3 @@ void Window1::wheelEvent(QWheelEvent* event)
     else
         event->ignore();
 }
-
-void Window1::notAvailableYet(const char* operation)
-{
-    SystemLogWrite(QString::fromLatin1(operation) + QStringLiteral(": not available yet"));
-}

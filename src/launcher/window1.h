@@ -246,8 +246,4 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-
-private:
-    // Logs that an operation whose work is not built yet was asked for.
-    static void notAvailableYet(const char* operation);
 };

@@ -47,6 +47,12 @@ struct UpToDateAnswer {
     const char* body;
 };
 
+// CTest names each row after its sentence rather than its bytes.
+void PrintTo(const UpToDateAnswer& row, std::ostream* out)
+{
+    *out << row.sentence;
+}
+
 class UpToDate : public UpdateCheck, public testing::WithParamInterface<UpToDateAnswer> {};
 
 TEST_P(UpToDate, showsTheUpToDateBoxWithoutBadge)
@@ -131,6 +137,12 @@ struct Failure {
     const char* message;
     const char* explanation;
 };
+
+// CTest names each row after its sentence rather than its bytes.
+void PrintTo(const Failure& row, std::ostream* out)
+{
+    *out << row.sentence;
+}
 
 class FailedCheck : public UpdateCheck, public testing::WithParamInterface<Failure> {};
 

@@ -29,6 +29,12 @@ struct Answer {
     const char* body;
 };
 
+// CTest names each row after its sentence rather than its bytes.
+void PrintTo(const Answer& row, std::ostream* out)
+{
+    *out << row.sentence;
+}
+
 class BodyFromServer : public testing::TestWithParam<Answer> {};
 
 TEST_P(BodyFromServer, isReturnedAsTextWhateverTheStatus)
@@ -98,6 +104,13 @@ TEST(CurlHttpClient, aRedirectToAnotherSchemeIsNotFollowed)
     OneRequestServer server("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n");
     CurlHttpClient client;
     EXPECT_EQ(errorNumberOf([&] { client.get(server.url(), 5s); }), -1002);
+}
+
+TEST(CurlHttpClient, aSecureRequestIsNeverRedirectedToPlainHttp)
+{
+    EXPECT_STREQ(platform::redirectSchemesFor(QStringLiteral("https://example.org/v.txt")), "https");
+    EXPECT_STREQ(platform::redirectSchemesFor(QStringLiteral("HTTPS://example.org/v.txt")), "https");
+    EXPECT_STREQ(platform::redirectSchemesFor(QStringLiteral("http://127.0.0.1/v.txt")), "http,https");
 }
 
 } // namespace

@@ -27,6 +27,12 @@ const Comparison kComparisons[] = {
     {"a huge component does not wrap around", "1.99999999999999999999", "1.3", true},
 };
 
+// CTest names each row after its sentence rather than its bytes.
+void PrintTo(const Comparison& row, std::ostream* out)
+{
+    *out << row.sentence;
+}
+
 class VersionComparison : public testing::TestWithParam<Comparison> {};
 
 TEST_P(VersionComparison, comparesTheFirstThreeComponents)

@@ -76,6 +76,11 @@ NetworkError errorFor(CURLcode code, long osErrno, const Download& download)
 
 } // namespace
 
+const char* redirectSchemesFor(const QString& url)
+{
+    return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive) ? "https" : "http,https";
+}
+
 QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeout)
 {
     initialiseCurlOnce();
@@ -90,7 +95,7 @@ QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeou
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectSchemesFor(url));
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -18,4 +18,8 @@ private:
     qsizetype bodyCap_;
 };
 
+// The schemes a redirect may lead to: a secure request never falls back to
+// plain http, which would give up the verified peer.
+const char* redirectSchemesFor(const QString& url);
+
 } // namespace platform

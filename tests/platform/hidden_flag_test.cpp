@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,34 @@ TEST_F(DotHidden, NothingIsWrittenWithoutCause)
     EXPECT_EQ(list(), QByteArray("<none>")) << "a bundle that is not there";
     flag.setHidden(bundle(QStringLiteral("Two\nLines.app")), true);
     EXPECT_EQ(list(), QByteArray("<none>")) << "a name that no line can hold";
+}
+
+TEST_F(DotHidden, AListThatIsNotAPlainFileOfTheFolderIsLeftAlone)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + QStringLiteral("/notes");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep\n");
+    }
+    const QString list = folder.path() + QStringLiteral("/.hidden");
+    ASSERT_TRUE(QFile::link(outside, list));
+    flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
+    QFile target(outside);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("keep\n")) << "a linked list would write outside the folder";
+
+    QFile::remove(list);
+    const QString dangling = elsewhere.path() + QStringLiteral("/created");
+    ASSERT_TRUE(QFile::link(dangling, list));
+    flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
+    EXPECT_FALSE(QFile::exists(dangling)) << "a dangling link would create a file outside the folder";
+
+    QFile::remove(list);
+    QDir().mkdir(list);
+    flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
+    EXPECT_TRUE(QFileInfo(list).isDir());
 }
 
 } // namespace

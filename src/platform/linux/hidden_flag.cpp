@@ -30,6 +30,11 @@ public:
         if (name.isEmpty() || name.contains('\n') || !item.exists())
             return;
         const QString listFile = item.absolutePath() + QStringLiteral("/.hidden");
+        // Only a plain file of the folder itself is edited: a link would carry
+        // the write outside the folder, and a pipe would block the read.
+        const QFileInfo listInfo(listFile);
+        if (listInfo.isSymLink() || (listInfo.exists() && !listInfo.isFile()))
+            return;
 
         QList<QByteArray> lines;
         QFile current(listFile);

@@ -53,18 +53,18 @@ bool writeTree(const QString& root)
                                              "developer-tools", "news", "lifestyle", ""};
     const QList<QByteArray> icons = iconFiles();
     for (int i = 0; i < kBundles; ++i) {
-        sample_bundles::BundleSpec spec;
-        spec.fileName = QStringLiteral("Application %1.app").arg(i, 3, 10, QLatin1Char('0'));
-        spec.identifier = QStringLiteral("org.moxel.bench.%1").arg(i);
+        sample_bundles::BundleSpec sample;
+        sample.fileName = QStringLiteral("Application %1.app").arg(i, 3, 10, QLatin1Char('0'));
+        sample.identifier = QStringLiteral("org.moxel.bench.%1").arg(i);
         const QString category = QString::fromLatin1(categories[i % std::size(categories)]);
         if (!category.isEmpty())
-            spec.category = QStringLiteral("public.app-category.") + category;
-        spec.binaryPlist = i % 5 == 0;
-        spec.storeReceipt = i % 6 == 0;
-        spec.icns = icons[i % icons.size()];
+            sample.category = QStringLiteral("public.app-category.") + category;
+        sample.binaryPlist = i % 5 == 0;
+        sample.storeReceipt = i % 6 == 0;
+        sample.icns = icons[i % icons.size()];
         const QString folder = i < kSystemBundles ? root + QStringLiteral("/System/Applications")
                                                   : root + QStringLiteral("/Applications");
-        if (sample_bundles::WriteBundle(folder, spec).isEmpty())
+        if (sample_bundles::WriteBundle(folder, sample).isEmpty())
             return false;
     }
     return true;

@@ -84,26 +84,26 @@ int g_index = 0;
 
 BundleSpec specOf(const SampleApp& app)
 {
-    BundleSpec spec;
-    spec.fileName = QString::fromUtf8(app.fileName);
+    BundleSpec sample;
+    sample.fileName = QString::fromUtf8(app.fileName);
     const QString category = QString::fromUtf8(app.category);
     // A category written in capitals keeps its prefix in capitals too.
     if (!category.isEmpty())
-        spec.category = category == category.toUpper() ? kCategory.toUpper() + category : kCategory + category;
-    spec.binaryPlist = app.binaryPlist;
-    spec.storeReceipt = app.storeReceipt;
+        sample.category = category == category.toUpper() ? kCategory.toUpper() + category : kCategory + category;
+    sample.binaryPlist = app.binaryPlist;
+    sample.storeReceipt = app.storeReceipt;
     // Every bundle but the one without a category declares an identifier.
-    if (spec.fileName != QStringLiteral("Sans Catégorie.app"))
-        spec.identifier = QStringLiteral("org.moxel.sample.") + QString::number(g_index);
-    spec.icns = sample_bundles::MakeIcns(kColours[g_index % std::size(kColours)], kShapes[g_index % std::size(kShapes)]);
+    if (sample.fileName != QStringLiteral("Sans Catégorie.app"))
+        sample.identifier = QStringLiteral("org.moxel.sample.") + QString::number(g_index);
+    sample.icns = sample_bundles::MakeIcns(kColours[g_index % std::size(kColours)], kShapes[g_index % std::size(kShapes)]);
     ++g_index;
-    return spec;
+    return sample;
 }
 
-bool write(const QString& folder, const BundleSpec& spec)
+bool write(const QString& folder, const BundleSpec& sample)
 {
-    if (sample_bundles::WriteBundle(folder, spec).isEmpty()) {
-        std::fprintf(stderr, "make_sample_apps: cannot write %s\n", qPrintable(QDir(folder).filePath(spec.fileName)));
+    if (sample_bundles::WriteBundle(folder, sample).isEmpty()) {
+        std::fprintf(stderr, "make_sample_apps: cannot write %s\n", qPrintable(QDir(folder).filePath(sample.fileName)));
         return false;
     }
     ++g_written;

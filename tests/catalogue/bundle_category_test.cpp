@@ -117,14 +117,14 @@ TEST(CategoryText, RealInfoPlistsGiveTheirDeclaredCategory)
 TEST(CategoryText, BinaryInfoPlistGoesThroughPlutil)
 {
     ScanFixture f;
-    sample_bundles::BundleSpec spec{"Binaire $(x) \"q\".app", "org.example.bin", " public.app-category.kids ", true};
-    const QString bundle = sample_bundles::WriteBundle(f.applications(), spec);
+    sample_bundles::BundleSpec sample{"Binaire $(x) \"q\".app", "org.example.bin", " public.app-category.kids ", true};
+    const QString bundle = sample_bundles::WriteBundle(f.applications(), sample);
     EXPECT_EQ(f.window->LireCategorieApplication(bundle), "public.app-category.kids");
     EXPECT_EQ(f.log.lines, QStringList({"Catégorie (plutil): Binaire $(x) \"q\".app ->  public.app-category.kids "}));
 
     f.log.lines.clear();
-    spec.category.clear();
-    const QString withoutKey = sample_bundles::WriteBundle(f.applications(), spec);
+    sample.category.clear();
+    const QString withoutKey = sample_bundles::WriteBundle(f.applications(), sample);
     EXPECT_EQ(f.window->LireCategorieApplication(withoutKey), "");
     EXPECT_TRUE(f.log.lines.isEmpty()) << "a missing key writes no log line";
 }

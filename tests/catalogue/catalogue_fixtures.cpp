@@ -15,11 +15,11 @@ ScanFixture::ScanFixture()
 QString ScanFixture::addBundle(const QString& folder, const QString& fileName, const QString& category,
                                const QString& identifier)
 {
-    sample_bundles::BundleSpec spec;
-    spec.fileName = fileName;
-    spec.category = category;
-    spec.identifier = identifier;
-    const QString path = sample_bundles::WriteBundle(folder, spec);
+    sample_bundles::BundleSpec sample;
+    sample.fileName = fileName;
+    sample.category = category;
+    sample.identifier = identifier;
+    const QString path = sample_bundles::WriteBundle(folder, sample);
     EXPECT_FALSE(path.isEmpty()) << qPrintable(fileName);
     return path;
 }

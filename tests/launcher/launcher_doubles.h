@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/doubles.h"
+
 #include "platform/event_loop.h"
 #include "platform/presentation.h"
 #include "platform/screen.h"
@@ -10,21 +12,6 @@
 #include <QStringList>
 
 class QWidget;
-
-// Records what was opened instead of starting anything.
-class FakeWorkspace : public platform::Workspace {
-public:
-    FakeWorkspace() : scope_(*this) {}
-    bool openWithActivation(const QString& path) override
-    {
-        opened.append(path);
-        return true;
-    }
-    QStringList opened;
-
-private:
-    platform::ScopedService<platform::Workspace> scope_;
-};
 
 // Records the requests to quit instead of ending the test program's loop.
 class FakeEventLoop : public platform::EventLoop {

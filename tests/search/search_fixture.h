@@ -15,24 +15,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-// Records what the launcher asks the workspace to open.
-class FakeWorkspace : public platform::Workspace {
-public:
-    FakeWorkspace() : scope_(*this) {}
-    bool openWithActivation(const QString& path) override
-    {
-        opened.append(path);
-        if (failWith)
-            throw MoxelError(*failWith);
-        return true;
-    }
-    QStringList opened;
-    std::optional<QString> failWith;
-
-private:
-    platform::ScopedService<platform::Workspace> scope_;
-};
-
 // The shared launcher window on a 1440 × 900 canvas with 95-point icons, 57
 // points apart, on the default 5 × 7 grid, with an empty view. Tests add the
 // applications they need and type into the real search field.

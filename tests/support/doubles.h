@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/command_runner.h"
 #include "platform/message_dialogs.h"
 #include "platform/service.h"
 #include "platform/system_info.h"
 #include "platform/system_log.h"
+#include "platform/workspace.h"
 #include "platform/url_opener.h"
 
 #include "support/qt_print.h"
@@ -13,6 +15,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Captures the system log's lines while it lives.
 class LogCapture : public platform::SystemLog {
@@ -89,4 +92,22 @@ public:
 
 private:
     platform::ScopedService<platform::UrlOpener> scope_;
+};
+
+// Records what the launcher asks the workspace to open instead of starting it.
+class FakeWorkspace : public platform::Workspace {
+public:
+    FakeWorkspace() : scope_(*this) {}
+    bool openWithActivation(const QString& path) override
+    {
+        opened.append(path);
+        if (failWith)
+            throw MoxelError(*failWith);
+        return true;
+    }
+    QStringList opened;
+    std::optional<QString> failWith;
+
+private:
+    platform::ScopedService<platform::Workspace> scope_;
 };

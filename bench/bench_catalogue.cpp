@@ -38,7 +38,7 @@ QList<QByteArray> iconFiles()
                             Shape::Ring, Shape::Bars, Shape::Star, Shape::Cross};
     for (int i = 0; i < 12; ++i)
         icons.append(sample_bundles::MakeIcns(QColor::fromHsv(i * 30, 180, 220), shapes[i % 8]));
-    const QDir real(QStringLiteral(MOXEL_SHARED_DATA "/icns"));
+    const QDir real(QStringLiteral(MOXEL_TEST_DATA "/icns"));
     for (const QString& name : real.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name)) {
         QFile file(real.filePath(name));
         if (file.open(QIODevice::ReadOnly))

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kData = QStringLiteral(MOXEL_SHARED_DATA);
+const QString kData = QStringLiteral(MOXEL_TEST_DATA);
 
 TEST(CategoryCode, FollowsTheTableInOrder)
 {

@@ -138,7 +138,7 @@ TEST(UsageStatistics, ReadsTheRealDatabasesOfBothSchemas)
 {
     ScopedHome home;
     for (const char* name : {"knowledgec-10.13.db", "knowledgec-10.14.db"}) {
-        WriteFile(databasePath(home.path()), SharedDataFile(QStringLiteral("knowledgec/") + name));
+        WriteFile(databasePath(home.path()), TestDataFile(QStringLiteral("knowledgec/") + name));
         LogCapture log;
         // Their events are years old: nothing in the last 90 days, and no error.
         EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(90).isEmpty()) << name;

@@ -163,7 +163,7 @@ TEST(IconLoading, FallsBackSilentlyToTheFileIcon)
 TEST(IconLoading, RealIconsComeBackAtTheSizeWithTheirTransparency)
 {
     ScanFixture f;
-    const QString data = QStringLiteral(MOXEL_SHARED_DATA);
+    const QString data = QStringLiteral(MOXEL_TEST_DATA);
     const struct {
         const char* plist;
         const char* icns;

@@ -34,7 +34,7 @@ void installStore(const ScopedHome& home, const QStringList& paths)
 TEST(RecentApplications, ReadsTheRealStoreInItsOrder)
 {
     ScopedHome home;
-    WriteFile(RecentApplicationsStorePath(home.path()), SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+    WriteFile(RecentApplicationsStorePath(home.path()), TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
     const QList<RecentEntry> recents = RecentAppsHelper::GetRecentApplicationsNative();
     ASSERT_EQ(recents.size(), 10);
     EXPECT_EQ(recents.first(), entry(QStringLiteral("Terminal"), QStringLiteral("/System/Applications/Utilities/Terminal.app")));
@@ -51,7 +51,7 @@ TEST(RecentApplications, KeepsWhatTheListHoldsAndLeavesOutWhatDoesNotResolve)
     WriteFile(RecentApplicationsStorePath(home.path()),
               MakeSharedFileListStore({
                   bookmarkFor(QStringLiteral("/Applications/Notes.app")),
-                  SharedDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book")),
+                  TestDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book")),
                   bookmarkFor(QStringLiteral("/Applications/Notes.app")),
                   QByteArray(),
                   bookmarkFor(accented),
@@ -76,7 +76,7 @@ TEST(RecentApplications, NoStoreAnEmptyOneOrABrokenOneGiveNothing)
     EXPECT_TRUE(RecentAppsHelper::GetRecentApplicationsNative().isEmpty());
     installStore(home, {});
     EXPECT_TRUE(RecentAppsHelper::GetRecentApplicationsNative().isEmpty());
-    WriteFile(RecentApplicationsStorePath(home.path()), SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")).left(4000));
+    WriteFile(RecentApplicationsStorePath(home.path()), TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")).left(4000));
     EXPECT_TRUE(RecentAppsHelper::GetRecentApplicationsNative().isEmpty());
 }
 

@@ -35,18 +35,18 @@ TEST(BookmarkReader, ReadsThePathOfRealBookmarks)
         {"fq-sample4.book", "/Users/davidmcdonald/go/src/thesis"},
     };
     for (const auto& row : rows) {
-        const auto path = ReadBookmarkPath(SharedDataFile(QStringLiteral("sfl/bookmarks/") + row.file));
+        const auto path = ReadBookmarkPath(TestDataFile(QStringLiteral("sfl/bookmarks/") + row.file));
         ASSERT_TRUE(path) << row.file;
         EXPECT_EQ(*path, QString::fromUtf8(row.path)) << row.file;
     }
-    const auto deep = ReadBookmarkPath(SharedDataFile(QStringLiteral("sfl/bookmarks/fq-sample3.book")));
+    const auto deep = ReadBookmarkPath(TestDataFile(QStringLiteral("sfl/bookmarks/fq-sample3.book")));
     ASSERT_TRUE(deep);
     EXPECT_TRUE(deep->endsWith(QStringLiteral("/Documents/Arduino/generated_examples/Blink"))) << deep->toStdString();
 }
 
 TEST(BookmarkReader, APathArrayThatNamesItselfIsNoPath)
 {
-    EXPECT_FALSE(ReadBookmarkPath(SharedDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book"))));
+    EXPECT_FALSE(ReadBookmarkPath(TestDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book"))));
 }
 
 TEST(BookmarkReader, ReadsWhatItWrites)
@@ -60,7 +60,7 @@ TEST(BookmarkReader, ReadsWhatItWrites)
 TEST(BookmarkReader, SurvivesTruncationAndCorruptionOfRealBlobs)
 {
     for (const char* name : {"fq-sample1.book", "fq-sample2.book", "fq-sample3.book", "fq-sample4.book", "fq-loop.book"}) {
-        const QByteArray original = SharedDataFile(QStringLiteral("sfl/bookmarks/") + name);
+        const QByteArray original = TestDataFile(QStringLiteral("sfl/bookmarks/") + name);
         const auto expected = ReadBookmarkPath(original);
         for (qsizetype length = 0; length < original.size(); ++length) {
             const auto path = ReadBookmarkPath(original.left(length));

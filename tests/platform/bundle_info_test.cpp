@@ -17,7 +17,7 @@ QString identifierOf(const QTemporaryDir& root, const QByteArray& info)
 
 QByteArray realPlist(const char* name)
 {
-    QFile file(QStringLiteral(MOXEL_SHARED_DATA "/plists/") + name);
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/plists/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

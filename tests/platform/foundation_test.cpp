@@ -61,7 +61,7 @@ TEST(DefaultsTool, AppleLocaleComesFromTheLocaleVariables)
 
 TEST(PropertyLists, ReadsXmlAndBinaryAndRejectsTheRest)
 {
-    const QString data = QStringLiteral(MOXEL_SHARED_DATA) + "/plists/";
+    const QString data = QStringLiteral(MOXEL_TEST_DATA) + "/plists/";
     const auto xml = platform::linux_impl::ReadPropertyListFile(data + "CotEditor-Info.plist");
     ASSERT_TRUE(xml.has_value());
     EXPECT_FALSE(xml->toMap().value("CFBundleIdentifier").toString().isEmpty());

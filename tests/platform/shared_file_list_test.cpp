@@ -55,12 +55,12 @@ std::optional<QStringList> resolvedPaths(LinuxSharedFileList& lists)
 
 TEST(SharedFileListStore, ReadsTheItemsOfRealStores)
 {
-    const QString apps = QStringLiteral(MOXEL_SHARED_DATA "/sfl/fq-recentapps.sfl2");
+    const QString apps = QStringLiteral(MOXEL_TEST_DATA "/sfl/fq-recentapps.sfl2");
     const auto bookmarks = platform::linux_impl::ReadSharedFileListStore(apps);
     ASSERT_TRUE(bookmarks);
     EXPECT_EQ(bookmarks->size(), 10);
 
-    const QString docs = QStringLiteral(MOXEL_SHARED_DATA "/sfl/fq-recentdocs.sfl2");
+    const QString docs = QStringLiteral(MOXEL_TEST_DATA "/sfl/fq-recentdocs.sfl2");
     const auto documents = platform::linux_impl::ReadSharedFileListStore(docs);
     ASSERT_TRUE(documents);
     EXPECT_FALSE(documents->isEmpty());
@@ -81,7 +81,7 @@ TEST(SharedFileListStore, AHostileStoreIsRefusedWithoutCrashOrStall)
 TEST(LinuxSharedFileList, ResolvesTheRealRecentApplicationsInStoredOrder)
 {
     ScopedHome home;
-    WriteFile(RecentApplicationsStorePath(home.path()), SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+    WriteFile(RecentApplicationsStorePath(home.path()), TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
     LinuxSharedFileList lists;
     EXPECT_EQ(resolvedPaths(lists), kRealRecentPaths);
     EXPECT_EQ(lists.ownedObjectCount(), 0u);
@@ -91,7 +91,7 @@ TEST(LinuxSharedFileList, PrefersTheNewerStore)
 {
     ScopedHome home;
     WriteFile(RecentApplicationsStorePath(home.path(), QStringLiteral("sfl2")),
-              SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+              TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
     WriteFile(RecentApplicationsStorePath(home.path(), QStringLiteral("sfl3")),
               MakeSharedFileListStore({MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Newer.app")})}));
     LinuxSharedFileList lists;
@@ -118,9 +118,9 @@ TEST(LinuxSharedFileList, ItemsThatDoNotResolveAreSkippedOthersKept)
     WriteFile(RecentApplicationsStorePath(home.path()),
               MakeSharedFileListStore({
                   QByteArray(),
-                  SharedDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book")),
+                  TestDataFile(QStringLiteral("sfl/bookmarks/fq-loop.book")),
                   QByteArray("book"),
-                  SharedDataFile(QStringLiteral("sfl/bookmarks/fq-sample1.book")),
+                  TestDataFile(QStringLiteral("sfl/bookmarks/fq-sample1.book")),
               }));
     LinuxSharedFileList lists;
     EXPECT_EQ(resolvedPaths(lists), QStringList{QStringLiteral("/Applications/Bitwarden.app")});
@@ -143,7 +143,7 @@ TEST(LinuxSharedFileList, AStoreThatIsAPipeHasNoSnapshotAndDoesNotWait)
 TEST(LinuxSharedFileList, SurvivesTruncatedAndCorruptStores)
 {
     ScopedHome home;
-    const QByteArray original = SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2"));
+    const QByteArray original = TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2"));
     LinuxSharedFileList lists;
     for (qsizetype length = 0; length < original.size(); length += 11) {
         WriteFile(RecentApplicationsStorePath(home.path()), original.left(length));

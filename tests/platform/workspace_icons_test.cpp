@@ -17,7 +17,7 @@ using platform::linux_impl::ReadIcnsEntries;
 
 QByteArray realIcns(const QString& name)
 {
-    QFile file(QStringLiteral(MOXEL_SHARED_DATA "/icns/") + name);
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/icns/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
     return file.readAll();
 }

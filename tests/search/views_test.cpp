@@ -54,7 +54,7 @@ TEST_F(Views, EachCodeKeepsItsKindInCatalogueOrder)
 TEST_F(Views, TheRecentViewKeepsCatalogueRecordsNamedByTheRealList)
 {
     ScopedHome home;
-    WriteFile(RecentApplicationsStorePath(home.path()), SharedDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
+    WriteFile(RecentApplicationsStorePath(home.path()), TestDataFile(QStringLiteral("sfl/fq-recentapps.sfl2")));
     LogCapture log;
     window->AppliquerFiltre(10);
     // Catalogue order, a path differing in case matches, and Terminal (in

@@ -147,9 +147,9 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         throw std::runtime_error("cannot write test fixture " + path.toStdString());
 }
 
-QByteArray SharedDataFile(const QString& relativePath)
+QByteArray TestDataFile(const QString& relativePath)
 {
-    QFile file(QStringLiteral(MOXEL_SHARED_DATA "/") + relativePath);
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/") + relativePath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing shared data file " + relativePath.toStdString());
     return file.readAll();

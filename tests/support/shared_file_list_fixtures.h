@@ -34,4 +34,4 @@ QString RecentApplicationsStorePath(const QString& home, const QString& extensio
 void WriteFile(const QString& path, const QByteArray& bytes);
 
 // Reads a file of the shared real-world data folder.
-QByteArray SharedDataFile(const QString& relativePath);
+QByteArray TestDataFile(const QString& relativePath);

@@ -6,7 +6,7 @@
 // Usage: bench_catalogue [RUNS] [BUNDLES]
 
 #include "app/moxel.h"
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 #include "platform/system_log.h"
 #include "sample_bundles/sample_bundles.h"
@@ -86,7 +86,7 @@ struct Timing {
 // One scan with the icons rendered on `threads` threads.
 void scanOnce(Window1& window, int threads, Timing& timing)
 {
-    ModuleIcones::SetRenderThreads(threads);
+    SetRenderThreads(threads);
     QElapsedTimer timer;
     timer.start();
     const std::clock_t started = std::clock();
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     platform::ScopedService<platform::SystemLog> quiet(log);
     Window1 window;
     window.tailleIconePoints = kCellSide;
-    const int threads = ModuleIcones::RenderThreads();
+    const int threads = RenderThreads();
 
     // Side by side: a run with every thread, then one with a single thread,
     // so that both meet the same load from the rest of the machine.

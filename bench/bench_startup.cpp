@@ -14,7 +14,7 @@
 // launcher window, event loop), offscreen, and reports once the canvas has
 // painted a page of applications.
 #include "app/moxel.h"
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ private:
 int runChild(int argc, char** argv)
 {
     if (argc > 2 && qstrcmp(argv[2], kOneThreadFlag) == 0)
-        ModuleIcones::SetRenderThreads(1);
+        SetRenderThreads(1);
     Moxel app(argc, argv);
     FirstPageWatch watch;
     app.installEventFilter(&watch);

@@ -3,19 +3,12 @@
 #include "platform/system_log.h"
 #include "platform/workspace_icons.h"
 
-#include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <cmath>
 #include <limits>
 
 namespace ModuleIcones {
 
 namespace {
-
-Q_GLOBAL_STATIC(QThreadPool, renderPool)
-int renderThreads = 0; // 0: not chosen yet
 
 // Pixels along a side of `size` points on a screen of that pixel ratio; 0
 // when no picture can be that large.
@@ -66,12 +59,20 @@ Picture finishRender(platform::WorkspaceImage& image, const RenderedIcon& render
     return image.copyPictureWithMask();
 }
 
-// The workspace image that `workspaceImage` gives, rendered: any thread.
-template <class GetImage>
-RenderedIcon renderIcon(const GetImage& workspaceImage, qint64 size, double pixelRatio)
+} // namespace
+
+Picture ChargerIconeOriginale(const QString& bundle, qint64 size, double pixelRatio)
+{
+    return FinishIcon(RenderIcon(platform::use<platform::WorkspaceIcons>(), bundle, std::nullopt, size, pixelRatio),
+                      bundle, size, pixelRatio);
+}
+
+RenderedIcon RenderIcon(platform::WorkspaceIcons& workspace, const QString& bundle,
+                        const std::optional<QString>& iconFile, qint64 size, double pixelRatio)
 {
     try {
-        std::shared_ptr<platform::WorkspaceImage> image = workspaceImage();
+        std::shared_ptr<platform::WorkspaceImage> image =
+            iconFile ? workspace.iconForBundle(bundle, *iconFile) : workspace.iconForFile(bundle);
         if (!image || !image->isValid())
             return {};
         RenderedIcon rendered = renderImage(*image, size, pixelRatio);
@@ -83,8 +84,7 @@ RenderedIcon renderIcon(const GetImage& workspaceImage, qint64 size, double pixe
     }
 }
 
-// On the main thread: the icon, or its fallbacks.
-Picture finishIcon(const RenderedIcon& rendered, const QString& bundle, qint64 size, double pixelRatio)
+Picture FinishIcon(const RenderedIcon& rendered, const QString& bundle, qint64 size, double pixelRatio)
 {
     if (rendered.picture)
         return rendered.picture;
@@ -96,15 +96,6 @@ Picture finishIcon(const RenderedIcon& rendered, const QString& bundle, qint64 s
         }
     }
     return IconeDeFichier(bundle, size, pixelRatio);
-}
-
-} // namespace
-
-Picture ChargerIconeOriginale(const QString& bundle, qint64 size, double pixelRatio)
-{
-    platform::WorkspaceIcons& workspace = platform::use<platform::WorkspaceIcons>();
-    return finishIcon(renderIcon([&] { return workspace.iconForFile(bundle); }, size, pixelRatio), bundle, size,
-                      pixelRatio);
 }
 
 Picture NSImageToPictureHQ(platform::WorkspaceImage* image, qint64 size, double pixelRatio)
@@ -121,42 +112,6 @@ Picture IconeDeFichier(const QString& path, qint64 size, double pixelRatio)
     if (!icon || pixels == 0 || pixels == size)
         return icon;
     return withPixelRatio(*icon, pixels, size);
-}
-
-void SetRenderThreads(int threads)
-{
-    renderThreads = std::max(1, threads);
-    // The scan's own thread renders too, while it waits for an icon.
-    renderPool()->setMaxThreadCount(std::max(1, renderThreads - 1));
-}
-
-int RenderThreads()
-{
-    if (renderThreads == 0)
-        SetRenderThreads(QThread::idealThreadCount());
-    return renderThreads;
-}
-
-PendingIcon::PendingIcon(const QString& bundle, const std::optional<QString>& iconFile, qint64 size,
-                         double pixelRatio)
-    : bundle_(bundle), size_(size), pixelRatio_(pixelRatio)
-{
-    // Taken here, on the main thread: a render thread only reads the icon's file.
-    platform::WorkspaceIcons* workspace = &platform::use<platform::WorkspaceIcons>();
-    const auto render = [workspace, bundle, iconFile, size, pixelRatio] {
-        return renderIcon(
-            [&] { return iconFile ? workspace->iconForBundle(bundle, *iconFile) : workspace->iconForFile(bundle); },
-            size, pixelRatio);
-    };
-    if (RenderThreads() <= 1)
-        rendering_ = QtFuture::makeReadyFuture(render());
-    else
-        rendering_ = QtConcurrent::run(renderPool(), render);
-}
-
-Picture PendingIcon::take()
-{
-    return finishIcon(rendering_.result(), bundle_, size_, pixelRatio_);
 }
 
 } // namespace ModuleIcones

@@ -2,12 +2,12 @@
 
 #include "platform/picture.h"
 
-#include <QFuture>
 #include <QString>
 #include <memory>
 #include <optional>
 
 namespace platform {
+class WorkspaceIcons;
 class WorkspaceImage;
 }
 
@@ -28,36 +28,21 @@ Picture NSImageToPictureHQ(platform::WorkspaceImage* image, qint64 size, double 
 // The system's file icon at size × size points.
 Picture IconeDeFichier(const QString& path, qint64 size, double pixelRatio = 1.0);
 
-// How many threads render the scan's icons at once, the scan's own included:
-// 1 renders each icon on the scan's thread. Defaults to one per processor.
-void SetRenderThreads(int threads);
-int RenderThreads();
-
-// What a render thread hands back for one icon.
+// What rendering a bundle's icon gave, before anything is logged.
 struct RenderedIcon {
-    Picture picture;                                // the icon, when rendering gave one
+    Picture picture;                                 // the icon, when rendering gave one
     std::shared_ptr<platform::WorkspaceImage> image; // else the workspace image, for its own copy (none: no usable image)
-    QString error;                                  // the rendering error, still to be logged
+    QString error;                                   // the rendering error, still to be logged
 };
 
-// A bundle's icon on its way: read and rendered on a render thread as soon
-// as it is asked for, then handed over, on the main thread, by take().
-class PendingIcon {
-public:
-    // `iconFile` is the icon file the bundle's Info.plist names, read by the
-    // caller; none when it could not be told (the image is then found as
-    // ChargerIconeOriginale finds it).
-    PendingIcon(const QString& bundle, const std::optional<QString>& iconFile, qint64 size, double pixelRatio);
-    // The icon, as ChargerIconeOriginale gives it: waits for the rendering
-    // (doing it here when no thread has begun it), writes its log line, and
-    // takes the fallbacks. Throws what the file icon throws.
-    Picture take();
-
-private:
-    QString bundle_;
-    qint64 size_;
-    double pixelRatio_;
-    QFuture<RenderedIcon> rendering_;
-};
+// ChargerIconeOriginale in two halves, for a bundle whose Info.plist names
+// `iconFile` (none when it could not be told: the icon is then found as
+// ChargerIconeOriginale finds it). The first reads the icon's file and
+// renders it, touching nothing else, so that it may run on any thread.
+RenderedIcon RenderIcon(platform::WorkspaceIcons& workspace, const QString& bundle,
+                        const std::optional<QString>& iconFile, qint64 size, double pixelRatio);
+// The second, on the main thread, logs the rendering's error and takes the
+// fallbacks. Throws what the file icon throws.
+Picture FinishIcon(const RenderedIcon& rendered, const QString& bundle, qint64 size, double pixelRatio);
 
 } // namespace ModuleIcones

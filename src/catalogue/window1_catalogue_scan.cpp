@@ -1,7 +1,7 @@
 #include "launcher/window1.h"
 
+#include "catalogue/icon_renders.h"
 #include "catalogue/info_plist.h"
-#include "catalogue/module_icones.h"
 #include "platform/application_folders.h"
 #include "platform/bundle_info.h"
 #include "platform/file_items.h"
@@ -21,7 +21,7 @@ namespace {
 struct ScannedChild {
     QStringList lines;                              // its log lines, held until it is published
     QString name;                                   // the bundle's file name, for the log
-    std::optional<ModuleIcones::PendingIcon> icon;  // for a bundle
+    std::optional<size_t> icon;                     // its icon's ticket, for a bundle
     AppInfoRef app;                                 // the record, unless the step dropped it
 };
 
@@ -66,12 +66,12 @@ QString bundleToScan(platform::FileItems& items, const QString& listed)
 
 // Publishes a prepared child: its icon first, as the step begins with it,
 // then the lines of the rest of the step, then the record.
-void publish(ScannedChild& entry, AppList& list)
+void publish(ScannedChild& entry, IconRenders& icons, AppList& list)
 {
     if (entry.icon) {
         Picture icon;
         try {
-            icon = entry.icon->take();
+            icon = icons.take(*entry.icon);
         } catch (const std::exception& error) {
             SystemLogWrite(failureLine(entry.name, error)); // the step ended at its icon
             return;
@@ -139,6 +139,7 @@ void Window1::ChargerApplicationsDossier(const QString& dossier, bool estSysteme
 
     platform::BundleInfo& bundleInfo = platform::use<platform::BundleInfo>();
     const double pixelRatio = platform::use<platform::Screens>().mainScreenPixelRatio();
+    IconRenders icons;
 
     // The per-application step, but for its icon, which renders on another
     // thread meanwhile. Its log lines are held in the entry.
@@ -154,8 +155,8 @@ void Window1::ChargerApplicationsDossier(const QString& dossier, bool estSysteme
         } catch (const std::exception&) {
             declarationsFailure = std::current_exception();
         }
-        entry.icon.emplace(child, declared ? std::optional(declared->iconFile) : std::nullopt, tailleIconePoints,
-                           pixelRatio);
+        entry.icon = icons.ask(child, declared ? std::optional(declared->iconFile) : std::nullopt, tailleIconePoints,
+                               pixelRatio);
         try {
             auto app = std::make_shared<AppInfo>();
             app->nom = items.displayName(child);
@@ -193,5 +194,5 @@ void Window1::ChargerApplicationsDossier(const QString& dossier, bool estSysteme
             prepare(scanned[size_t(i)], child);
     }
     for (ScannedChild& entry : scanned)
-        publish(entry, toutesLesApps);
+        publish(entry, icons, toutesLesApps);
 }

@@ -1,6 +1,6 @@
 #include "catalogue_fixtures.h"
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_renders.h"
 #include "platform/bundle_info.h"
 #include "platform/errors.h"
 #include "platform/file_items.h"
@@ -350,7 +350,7 @@ TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneT
         QStringList lines; // up to the page display
     };
     const auto scanOn = [&](int threads) {
-        ModuleIcones::SetRenderThreads(threads);
+        SetRenderThreads(threads);
         f.log.lines.clear();
         f.scan();
         Scan scan;
@@ -365,10 +365,10 @@ TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneT
         }
         return scan;
     };
-    const int threads = ModuleIcones::RenderThreads();
+    const int threads = RenderThreads();
     const Scan one = scanOn(1);
     const Scan several = scanOn(4);
-    ModuleIcones::SetRenderThreads(threads);
+    SetRenderThreads(threads);
 
     EXPECT_EQ(several.names, one.names);
     EXPECT_TRUE(several.icons == one.icons);

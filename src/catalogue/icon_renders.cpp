@@ -1,0 +1,102 @@
+#include "catalogue/icon_renders.h"
+
+#include "platform/workspace_icons.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace {
+
+Q_GLOBAL_STATIC(QThreadPool, renderPool)
+int renderThreads = 0; // 0: not chosen yet
+
+} // namespace
+
+void SetRenderThreads(int threads)
+{
+    renderThreads = std::max(1, threads);
+    renderPool()->setMaxThreadCount(std::max(1, renderThreads - 1));
+}
+
+int RenderThreads()
+{
+    if (renderThreads == 0)
+        SetRenderThreads(QThread::idealThreadCount());
+    return renderThreads;
+}
+
+IconRenders::IconRenders()
+{
+    // The scan's own thread is the last of them, when it waits for an icon.
+    const int helpers = RenderThreads() - 1;
+    for (int i = 0; i < helpers; ++i) {
+        ++serving_;
+        renderPool()->start([this] { serve(); });
+    }
+}
+
+IconRenders::~IconRenders()
+{
+    QMutexLocker lock(&mutex_);
+    closing_ = true;
+    changed_.wakeAll();
+    while (serving_ > 0)
+        changed_.wait(&mutex_);
+}
+
+size_t IconRenders::ask(const QString& bundle, const std::optional<QString>& iconFile, qint64 size, double pixelRatio)
+{
+    // Taken here, on the main thread; a render thread only reads the icon's file through it.
+    platform::WorkspaceIcons* workspace = &platform::use<platform::WorkspaceIcons>();
+    Render render;
+    render.work = [workspace, bundle, iconFile, size, pixelRatio] {
+        return ModuleIcones::RenderIcon(*workspace, bundle, iconFile, size, pixelRatio);
+    };
+    render.bundle = bundle;
+    render.size = size;
+    render.pixelRatio = pixelRatio;
+    QMutexLocker lock(&mutex_);
+    renders_.push_back(std::move(render));
+    changed_.wakeOne();
+    return renders_.size() - 1;
+}
+
+Picture IconRenders::take(size_t ticket)
+{
+    QMutexLocker lock(&mutex_);
+    Render& render = renders_.at(ticket);
+    while (!render.done) {
+        if (!renderNext(lock))
+            changed_.wait(&mutex_);
+    }
+    const ModuleIcones::RenderedIcon result = std::move(render.result);
+    render.result = {};
+    lock.unlock();
+    return ModuleIcones::FinishIcon(result, render.bundle, render.size, render.pixelRatio);
+}
+
+bool IconRenders::renderNext(QMutexLocker<QMutex>& lock)
+{
+    if (next_ >= renders_.size())
+        return false;
+    Render& render = renders_[next_++]; // stays in place while others are added
+    lock.unlock();
+    ModuleIcones::RenderedIcon result = render.work();
+    lock.relock();
+    render.result = std::move(result);
+    render.work = nullptr;
+    render.done = true;
+    changed_.wakeAll();
+    return true;
+}
+
+void IconRenders::serve()
+{
+    QMutexLocker lock(&mutex_);
+    while (!closing_) {
+        if (!renderNext(lock))
+            changed_.wait(&mutex_);
+    }
+    --serving_;
+    changed_.wakeAll();
+}

@@ -1,15 +1,14 @@
 // Times the start-up catalogue scan (LoadApplicationsGrid) over a generated
-// tree of bundles with real icons: icons of our own making and, when the
-// shared data folder is there, icon files of real applications. Each run
+// tree of bundles with real icons (bench_tree.h). Each run
 // scans with the icons rendered on every processor and then on one thread
 // only, side by side, and the ratio of the two is printed.
 // Usage: bench_catalogue [RUNS] [BUNDLES]
 
 #include "app/moxel.h"
+#include "bench_tree.h"
 #include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 #include "platform/system_log.h"
-#include "sample_bundles/sample_bundles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,47 +30,6 @@ public:
     void write(const QString&) override { ++lines; }
     int lines = 0;
 };
-
-QList<QByteArray> iconFiles()
-{
-    using sample_bundles::Shape;
-    QList<QByteArray> icons;
-    const Shape shapes[] = {Shape::Circle, Shape::Square, Shape::Triangle, Shape::Diamond,
-                            Shape::Ring, Shape::Bars, Shape::Star, Shape::Cross};
-    for (int i = 0; i < 12; ++i)
-        icons.append(sample_bundles::MakeIcns(QColor::fromHsv(i * 30, 180, 220), shapes[i % 8]));
-    const QDir real(QStringLiteral(MOXEL_TEST_DATA "/icns"));
-    for (const QString& name : real.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name)) {
-        QFile file(real.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            icons.append(file.readAll());
-    }
-    return icons;
-}
-
-// One bundle in five in the system folder.
-bool writeTree(const QString& root, int bundles)
-{
-    static const char* const categories[] = {"utilities", "productivity", "games", "puzzle-games", "music",
-                                             "developer-tools", "news", "lifestyle", ""};
-    const QList<QByteArray> icons = iconFiles();
-    for (int i = 0; i < bundles; ++i) {
-        sample_bundles::BundleSpec sample;
-        sample.fileName = QStringLiteral("Application %1.app").arg(i, 4, 10, QLatin1Char('0'));
-        sample.identifier = QStringLiteral("org.moxel.bench.%1").arg(i);
-        const QString category = QString::fromLatin1(categories[i % std::size(categories)]);
-        if (!category.isEmpty())
-            sample.category = QStringLiteral("public.app-category.") + category;
-        sample.binaryPlist = i % 5 == 0;
-        sample.storeReceipt = i % 6 == 0;
-        sample.icns = icons[i % icons.size()];
-        const QString folder = i < bundles / 5 ? root + QStringLiteral("/System/Applications")
-                                               : root + QStringLiteral("/Applications");
-        if (sample_bundles::WriteBundle(folder, sample).isEmpty())
-            return false;
-    }
-    return true;
-}
 
 double median(std::vector<double> values)
 {
@@ -105,7 +63,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QTemporaryDir root;
-    if (!root.isValid() || !writeTree(root.path(), bundles)) {
+    if (!root.isValid() || !WriteBenchTree(root.path(), bundles)) {
         std::fprintf(stderr, "bench_catalogue: cannot write the sample tree\n");
         return 1;
     }

@@ -7,22 +7,19 @@
 //
 //   bench_startup [RUNS] [BUNDLES] [PIXEL_RATIO]
 //
-// The tree comes from build/tools/make_sample_apps when it has been built (its
-// bundles copied under new names up to the number asked); without it, from
-// plain bundles written here. Each launcher is this program started again as
-// a child that does what the Moxel program does (application object,
-// launcher window, event loop), offscreen, and reports once the canvas has
-// painted a page of applications.
+// The bundles are those of bench_catalogue (bench_tree.h). Each launcher is
+// this program started again as a child that does what the Moxel program
+// does (application object, launcher window, event loop), offscreen, and
+// reports once the canvas has painted a page of applications.
 #include "app/moxel.h"
+#include "bench_tree.h"
 #include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,73 +77,6 @@ int runChild(int argc, char** argv)
 }
 
 // ---- The parent: the tree and the timed runs --------------------------------
-
-bool copyFolder(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    if (!QDir().mkpath(to))
-        return false;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        const QFileInfo info = it.fileInfo();
-        const bool copied = info.isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!copied)
-            return false;
-    }
-    return true;
-}
-
-QStringList bundlesIn(const QString& folder)
-{
-    QStringList bundles;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
-            bundles.append(entry.absoluteFilePath());
-    return bundles;
-}
-
-void writePlainBundle(const QString& path, int number)
-{
-    QDir().mkpath(path + QStringLiteral("/Contents/MacOS"));
-    QFile plist(path + QStringLiteral("/Contents/Info.plist"));
-    if (!plist.open(QIODevice::WriteOnly))
-        return;
-    plist.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                               "<key>CFBundleIdentifier</key><string>org.example.bench%1</string>"
-                               "<key>LSApplicationCategoryType</key>"
-                               "<string>public.app-category.utilities</string></dict></plist>\n")
-                    .arg(number)
-                    .toUtf8());
-}
-
-// Fills root with a tree of `count` bundles; says where they came from.
-QString makeTree(const QString& root, int count)
-{
-    const QString applications = root + QStringLiteral("/Applications");
-    QDir().mkpath(root + QStringLiteral("/System/Applications"));
-    QDir().mkpath(applications);
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/make_sample_apps");
-
-    QStringList samples;
-    if (QFileInfo(tool).isExecutable()) {
-        QProcess make;
-        make.start(tool, {root});
-        make.waitForFinished(120000);
-        samples = bundlesIn(applications) + bundlesIn(root + QStringLiteral("/System/Applications"));
-    }
-    const int present = static_cast<int>(samples.size());
-    for (int n = present; n < count; ++n) {
-        const QString target = applications + QStringLiteral("/Bench %1.app").arg(n, 4, 10, QLatin1Char('0'));
-        if (samples.isEmpty())
-            writePlainBundle(target, n);
-        else
-            copyFolder(samples[n % present], target);
-    }
-    return samples.isEmpty() ? QStringLiteral("plain bundles without icons (make_sample_apps not built)")
-                             : QStringLiteral("copies of the %1 sample bundles of make_sample_apps").arg(present);
-}
 
 // A screen of 1440 × 900 points at the pixel ratio, for the offscreen platform.
 bool writeScreen(const QString& path, double pixelRatio)
@@ -226,9 +156,11 @@ int main(int argc, char** argv)
         std::printf("cannot write the screen's description\n");
         return 1;
     }
-    const QString origin = makeTree(tree.path(), bundles);
-    std::printf("tree: %d bundles, %s; screen 1440 x 900 points at pixel ratio %g\n", bundles, qPrintable(origin),
-                pixelRatio);
+    if (!WriteBenchTree(tree.path(), bundles)) {
+        std::printf("cannot write the sample tree\n");
+        return 1;
+    }
+    std::printf("tree: %d bundles; screen 1440 x 900 points at pixel ratio %g\n", bundles, pixelRatio);
 
     // Side by side, so that both meet the same load from the rest of the machine.
     QList<qint64> times, oneThreadTimes, peaks, oneThreadPeaks;

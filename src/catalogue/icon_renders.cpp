@@ -37,11 +37,10 @@ IconRenders::IconRenders()
 
 IconRenders::~IconRenders()
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     closing_ = true;
-    changed_.wakeAll();
-    while (serving_ > 0)
-        changed_.wait(&mutex_);
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return serving_ == 0; });
 }
 
 size_t IconRenders::ask(const QString& bundle, const std::optional<QString>& iconFile, qint64 size, double pixelRatio)
@@ -55,19 +54,19 @@ size_t IconRenders::ask(const QString& bundle, const std::optional<QString>& ico
     render.bundle = bundle;
     render.size = size;
     render.pixelRatio = pixelRatio;
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     renders_.push_back(std::move(render));
-    changed_.wakeOne();
+    changed_.notify_one();
     return renders_.size() - 1;
 }
 
 Picture IconRenders::take(size_t ticket)
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     Render& render = renders_.at(ticket);
     while (!render.done) {
         if (!renderNext(lock))
-            changed_.wait(&mutex_);
+            changed_.wait(lock);
     }
     const ModuleIcones::RenderedIcon result = std::move(render.result);
     render.result = {};
@@ -75,28 +74,28 @@ Picture IconRenders::take(size_t ticket)
     return ModuleIcones::FinishIcon(result, render.bundle, render.size, render.pixelRatio);
 }
 
-bool IconRenders::renderNext(QMutexLocker<QMutex>& lock)
+bool IconRenders::renderNext(std::unique_lock<std::mutex>& lock)
 {
     if (next_ >= renders_.size())
         return false;
     Render& render = renders_[next_++]; // stays in place while others are added
     lock.unlock();
     ModuleIcones::RenderedIcon result = render.work();
-    lock.relock();
+    lock.lock();
     render.result = std::move(result);
     render.work = nullptr;
     render.done = true;
-    changed_.wakeAll();
+    changed_.notify_all();
     return true;
 }
 
 void IconRenders::serve()
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     while (!closing_) {
         if (!renderNext(lock))
-            changed_.wait(&mutex_);
+            changed_.wait(lock);
     }
     --serving_;
-    changed_.wakeAll();
+    changed_.notify_all();
 }

@@ -2,11 +2,10 @@
 
 #include "catalogue/module_icones.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 
 // How many threads render the scan's icons at once, the scan's own included:
 // 1 renders each icon on the scan's thread. Defaults to one per processor.
@@ -42,12 +41,12 @@ private:
     };
     // Renders the next render no thread has begun, unlocked meanwhile; false
     // when there is none. Called with the mutex held.
-    bool renderNext(QMutexLocker<QMutex>& lock);
+    bool renderNext(std::unique_lock<std::mutex>& lock);
     // A render thread's work: renders until the scan ends.
     void serve();
 
-    QMutex mutex_;
-    QWaitCondition changed_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
     std::deque<Render> renders_; // by ticket; a deque keeps them in place as it grows
     size_t next_ = 0;            // the first render no thread has begun
     int serving_ = 0;            // render threads still running

@@ -1,5 +1,6 @@
 #include "app/moxel.h"
 
+#include "app/framework_texts.h"
 #include "app/main_menu.h"
 #include "platform/colour_panel.h"
 #include "platform/command_runner.h"
@@ -35,6 +36,7 @@ void Moxel::Event_Opening()
         RunCommand({QStringLiteral("/usr/bin/defaults"), QStringLiteral("read"), QStringLiteral("-g"),
                     QStringLiteral("AppleLocale")});
     LangFR = locale.output.contains(QLatin1String("fr"), Qt::CaseInsensitive);
+    LoadFrameworkTexts(LangFR);
 
     platform::ColourPanel& panel = platform::use<platform::ColourPanel>();
     if (panel.isVisible())

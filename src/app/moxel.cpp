@@ -15,6 +15,9 @@ Moxel::Moxel(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("Moxel"));
     setApplicationVersion(QStringLiteral("1.3.0"));
+    // The installed desktop entry, moxel.desktop, to which docks tie the
+    // windows and the badge.
+    setDesktopFileName(QStringLiteral("moxel"));
     Constructor();
     // The menu bar is built now, in French, before the locale is read.
     MainMenu::Instance();

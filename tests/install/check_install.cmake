@@ -1,6 +1,9 @@
 # Installs the build into a fresh prefix and checks what a desktop needs:
 # the program, a valid desktop entry that starts it, and the icon it names.
 # Run with -DBUILD_DIR=<build folder> -DPREFIX=<folder to install into>.
+if(NOT BUILD_DIR OR NOT PREFIX)
+  message(FATAL_ERROR "give -DBUILD_DIR=... and -DPREFIX=...")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

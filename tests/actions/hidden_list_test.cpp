@@ -114,7 +114,7 @@ TEST_F(HiddenList, ReadsTheArrayByATextScan)
 
 TEST_F(HiddenList, ABinaryFileGivesNothingAndIsLeftAsItIs)
 {
-    const QByteArray binary("bplist00\xd1\x01\x02\x5c" "AppsMasquees\xa0\x08\x0b\x18", 30);
+    const QByteArray binary = BinaryPlist({{"AppsMasquees", plist_new_array()}});
     preferences.write(binary);
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(preferences.read(), binary);

@@ -9,6 +9,8 @@ packages=(
   libplist-dev libsqlite3-dev libcurl4-openssl-dev libpam0g-dev libgtest-dev
   libopenjp2-7-dev
   xvfb xauth imagemagick dbus-daemon
+  qt6-translations-l10n desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -66,8 +66,9 @@ public:
         Q_UNUSED(iconFile);
         return iconForFile(bundlePath);
     }
-    // The system's icon of a file at the given width, in pixels, as a last
-    // resort; no picture for a width under 1.
+    // The file's icon as a file manager shows it, at the given width in
+    // pixels: a bundle's own icon, else a generic one; no picture for a width
+    // under 1.
     virtual Picture fileIcon(const QString& path, qint64 width) = 0;
 };
 

@@ -3,11 +3,11 @@
 #include "platform/workspace_icons.h"
 
 #include <QThread>
-#include <QThreadPool>
+
+#include <system_error>
 
 namespace {
 
-Q_GLOBAL_STATIC(QThreadPool, renderPool)
 int renderThreads = 0; // 0: not chosen yet
 
 } // namespace
@@ -15,7 +15,6 @@ int renderThreads = 0; // 0: not chosen yet
 void SetRenderThreads(int threads)
 {
     renderThreads = std::max(1, threads);
-    renderPool()->setMaxThreadCount(std::max(1, renderThreads - 1));
 }
 
 int RenderThreads()
@@ -28,19 +27,23 @@ int RenderThreads()
 IconRenders::IconRenders()
 {
     // The scan's own thread is the last of them, when it waits for an icon.
-    const int helpers = RenderThreads() - 1;
-    for (int i = 0; i < helpers; ++i) {
-        ++serving_;
-        renderPool()->start([this] { serve(); });
+    try {
+        for (int i = 1; i < RenderThreads(); ++i)
+            helpers_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+        // Fewer threads: the scan's own renders what they leave.
     }
 }
 
 IconRenders::~IconRenders()
 {
-    std::unique_lock lock(mutex_);
-    closing_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
     changed_.notify_all();
-    changed_.wait(lock, [this] { return serving_ == 0; });
+    for (std::thread& helper : helpers_)
+        helper.join();
 }
 
 size_t IconRenders::ask(const QString& bundle, const std::optional<QString>& iconFile, qint64 size, double pixelRatio)
@@ -96,6 +99,4 @@ void IconRenders::serve()
         if (!renderNext(lock))
             changed_.wait(lock);
     }
-    --serving_;
-    changed_.notify_all();
 }

@@ -6,6 +6,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 // How many threads render the scan's icons at once, the scan's own included:
 // 1 renders each icon on the scan's thread. Defaults to one per processor.
@@ -18,8 +20,9 @@ int RenderThreads();
 // while an icon remains to be rendered.
 class IconRenders {
 public:
+    // Starts the render threads.
     IconRenders();
-    // Waits for the render threads to stop.
+    // Stops them, once they are done with the render each has begun.
     ~IconRenders();
     IconRenders(const IconRenders&) = delete;
     IconRenders& operator=(const IconRenders&) = delete;
@@ -49,6 +52,6 @@ private:
     std::condition_variable changed_;
     std::deque<Render> renders_; // by ticket; a deque keeps them in place as it grows
     size_t next_ = 0;            // the first render no thread has begun
-    int serving_ = 0;            // render threads still running
     bool closing_ = false;
+    std::vector<std::thread> helpers_; // last: started once the rest is ready
 };

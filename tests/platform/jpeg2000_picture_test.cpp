@@ -3,7 +3,6 @@
 #include "platform/linux/jpeg2000_picture.h"
 #include "sample_bundles/sample_bundles.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -105,19 +104,11 @@ QByteArray withTilesOf(const QByteArray& jp2, quint32 side)
     return patched;
 }
 
-QByteArray pngOf(int side)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    sample_bundles::DrawIcon(Qt::blue, sample_bundles::Shape::Star, side).save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
 {
     const QByteArray icns = wezterm();
     const QByteArray picture256 = chunkData(icns, "ic08");
+    const QByteArray png128 = chunkData(sample_bundles::MakeIcns(Qt::blue, sample_bundles::Shape::Star), "ic07");
     const struct {
         const char* why;
         QByteArray stream; // in a chunk of 256 pixels
@@ -129,7 +120,7 @@ TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
         {"a signature and nothing else", picture256.left(12)},
     };
     for (const auto& row : rows) {
-        const QByteArray hostile = sample_bundles::IcnsContainer({{"ic08", row.stream}, {"ic07", pngOf(128)}});
+        const QByteArray hostile = sample_bundles::IcnsContainer({{"ic08", row.stream}, {"ic07", png128}});
         const std::vector<IcnsEntry> entries = ReadIcnsEntries(hostile);
         ASSERT_EQ(entries.size(), 2u) << row.why;
         EXPECT_TRUE(DecodeIcnsEntry(hostile, entryOf(hostile, "ic08")).isNull()) << row.why;

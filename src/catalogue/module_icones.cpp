@@ -32,7 +32,8 @@ Picture withPixelRatio(QImage picture, qint64 pixels, qint64 size)
 RenderedIcon renderImage(platform::WorkspaceImage& image, qint64 size, double pixelRatio)
 {
     try {
-        // Only the image's own copy, the fallback, is made at its size in points.
+        // The image's size in points, twice the icon's, shapes only its own
+        // copy, the fallback.
         const qint64 doubled = qint64(double(size) * 2.0);
         if (image.maximumPixelWidth() > 0 && image.maximumPixelHeight() > 0)
             image.setSize(doubled, doubled);
@@ -42,7 +43,7 @@ RenderedIcon renderImage(platform::WorkspaceImage& image, qint64 size, double pi
         QImage picture = image.render(int(pixels));
         if (picture.isNull())
             return {};
-        return {withPixelRatio(std::move(picture), pixels, size), nullptr, QString()};
+        return {withPixelRatio(std::move(picture), pixels, size), nullptr, std::nullopt};
     } catch (const std::exception& error) {
         return {nullptr, nullptr, QString::fromUtf8(error.what())};
     }
@@ -54,8 +55,8 @@ Picture finishRender(platform::WorkspaceImage& image, const RenderedIcon& render
 {
     if (rendered.picture)
         return rendered.picture;
-    if (!rendered.error.isEmpty())
-        SystemLogWrite(QStringLiteral("Erreur: ") + rendered.error);
+    if (rendered.error)
+        SystemLogWrite(QStringLiteral("Erreur: ") + *rendered.error);
     return image.copyPictureWithMask();
 }
 

@@ -25,14 +25,14 @@ Picture ChargerIconeOriginale(const QString& bundle, qint64 size, double pixelRa
 // transparency; no picture when there is no image.
 Picture NSImageToPictureHQ(platform::WorkspaceImage* image, qint64 size, double pixelRatio = 1.0);
 
-// The system's file icon at size × size points.
+// The file's icon as a file manager shows it, at size × size points.
 Picture IconeDeFichier(const QString& path, qint64 size, double pixelRatio = 1.0);
 
 // What rendering a bundle's icon gave, before anything is logged.
 struct RenderedIcon {
     Picture picture;                                 // the icon, when rendering gave one
     std::shared_ptr<platform::WorkspaceImage> image; // else the workspace image, for its own copy (none: no usable image)
-    QString error;                                   // the rendering error, still to be logged
+    std::optional<QString> error;                    // the rendering error, still to be logged
 };
 
 // ChargerIconeOriginale in two halves, for a bundle whose Info.plist names

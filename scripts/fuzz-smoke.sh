@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Fuzzes every libFuzzer program of a build made with -DMOXEL_FUZZ=ON for a
+# short time each, from its seed corpus, two at a time. Fails when one finds
+# a crash, a hang (2 s) or an input that takes too much memory; the input is
+# then left in the output folder (printed), to be minimised and kept under
+# tests/fuzz/regressions/<reader>/.
+#   scripts/fuzz-smoke.sh [BUILD-DIR [SECONDS-PER-TARGET]]
+# Fuzzing longer, one reader: see the README.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build-asan}"
+seconds="${2:-20}"
+out="$(mktemp -d "${TMPDIR:-/tmp}/moxel-fuzz-smoke.XXXXXX")"
+
+targets=()
+for program in "$build"/tests/fuzz/fuzz_*; do
+  name="$(basename "$program")"
+  [[ -x "$program" && "$name" != *_inputs ]] && targets+=("$name")
+done
+if ((${#targets[@]} == 0)); then
+  echo "fuzz-smoke: no libFuzzer programs in $build/tests/fuzz (configure with -DMOXEL_FUZZ=ON)" >&2
+  exit 1
+fi
+
+# One time-boxed run: new inputs go to a scratch corpus, the kept one is only read.
+fuzz_one() {
+  local name="$1" reader="${1#fuzz_}"
+  mkdir -p "$out/$reader/corpus"
+  if QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$name" \
+      -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=1024 -max_len=65536 \
+      -print_final_stats=1 -artifact_prefix="$out/$reader/" \
+      "$out/$reader/corpus" "$root/tests/fuzz/corpus/$reader" >"$out/$reader.log" 2>&1; then
+    echo "fuzz-smoke: $reader: $(grep -E '^stat::number_of_executed_units' "$out/$reader.log" | awk '{print $2}') runs, nothing found"
+  else
+    echo "fuzz-smoke: $reader FAILED: $(grep -E '^(==[0-9]+==ERROR|SUMMARY)' "$out/$reader.log" | head -2 | tr '\n' ' ')"
+    echo "fuzz-smoke:   log and input in $out/$reader*"
+    return 1
+  fi
+}
+export -f fuzz_one
+export build seconds out root
+
+printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} bash -c 'fuzz_one {}'

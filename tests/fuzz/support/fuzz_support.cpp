@@ -1,0 +1,72 @@
+#include "support/fuzz_support.h"
+
+#include "app/moxel.h"
+#include "platform/system_log.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+namespace {
+
+class QuietLog final : public platform::SystemLog {
+public:
+    void write(const QString&) override {}
+};
+
+QTemporaryDir* home = nullptr;
+
+} // namespace
+
+void StartApplication()
+{
+    if (home)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/moxel-fuzz-XXXXXX"));
+    if (!home->isValid()) {
+        std::fprintf(stderr, "fuzz: no temporary folder\n");
+        std::abort();
+    }
+    qputenv("HOME", home->path().toLocal8Bit());
+    const QString config = home->path() + QStringLiteral("/.config");
+    QDir().mkpath(config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+
+    static QuietLog log;
+    static platform::ScopedService<platform::SystemLog> quiet(log);
+    static int argc = 1;
+    static char name[] = "moxel-fuzz";
+    static char* argv[] = {name, nullptr};
+    static Moxel* app = new Moxel(argc, argv);
+    (void)app;
+    // The temporary home goes with the process, however it ends.
+    std::atexit([] { delete home; });
+}
+
+QString Home()
+{
+    return home ? home->path() : QString();
+}
+
+QByteArray Bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+void WriteInput(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", qPrintable(path));
+        std::abort();
+    }
+}
+
+} // namespace fuzz

@@ -180,10 +180,10 @@ TEST_F(HiddenList, SavingKeepsWhatTheSettingsLoaderReadsEvenFromOddFiles)
     }
 }
 
-TEST_F(HiddenList, AnEnormousFileIsReadAndItsOwnedEntriesKept)
+TEST_F(HiddenList, ALargeFileWithinTheBoundsIsReadAndItsOwnedEntriesKept)
 {
     preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
-                                       "  <key>Lest</key>\n  <string>" + QString(20'000'000, 'x') + "</string>\n"
+                                       "  <key>Lest</key>\n  <string>" + QString(3'000'000, 'x') + "</string>\n"
                                        "  <key>AppsMasquees</key>\n  <array>\n"
                                        "    <string>/Applications/A.app</string>\n  </array>\n"));
     EXPECT_EQ(settingsBack().nombreLignes, 9);

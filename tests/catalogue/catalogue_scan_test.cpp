@@ -258,6 +258,8 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
         {"Entités.app", "<key>LSApplicationCategoryType</key><string>public.app-category.games&amp;</string>", 3},
         {"Gigogne.app", NestedBinaryPlist(100'000), 3},
         {"Démultiplié.app", NestedBinaryPlist(40, 2), 3},
+        {"Clé Nulle.app", NulKeyPlist(), 3},
+        {"Seize Go.app", SharedDataPlist(512, 2, 64 * 1024), 3},
     };
     for (const Case& c : cases) {
         if (c.info.isNull())
@@ -301,6 +303,7 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     EXPECT_TRUE(f.log.lines.contains("Erreur lecture Énorme.app: Info.plist trop volumineux"));
     EXPECT_TRUE(f.log.lines.contains("Erreur lecture Tuyau.app: Info.plist n'est pas un fichier"));
     EXPECT_EQ(f.app("Tuyau")->categorieApp, 3);
+    EXPECT_TRUE(f.app("Clé Nulle")->bundleIdentifier.isEmpty());
     EXPECT_FALSE(f.log.contains("Erreur lors du chargement"));
 }
 

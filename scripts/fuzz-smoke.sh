@@ -28,11 +28,12 @@ fi
 
 # One time-boxed run: new inputs go to a scratch corpus, the kept one is only read.
 fuzz_one() {
-  local name="$1" reader="${1#fuzz_}"
+  local name="$1" reader="${1#fuzz_}" dict=()
   mkdir -p "$out/$reader/corpus"
+  if [[ -e "$root/tests/fuzz/dictionaries/$reader.dict" ]]; then dict=(-dict="$root/tests/fuzz/dictionaries/$reader.dict"); fi
   if QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$name" \
       -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=512 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$out/$reader/" \
+      -print_final_stats=1 -artifact_prefix="$out/$reader/" "${dict[@]}" \
       "$out/$reader/corpus" "$root/tests/fuzz/corpus/$reader" >"$out/$reader.log" 2>&1; then
     echo "fuzz-smoke: $reader: $(grep -E '^stat::number_of_executed_units' "$out/$reader.log" | awk '{print $2}') runs, nothing found"
   else

@@ -23,7 +23,7 @@ int main()
     static const QRegularExpression summary(
         QStringLiteral(R"((\d+) inputs; slowest (\d+) ms \((.*?)\)(?:; most memory (\d+) kB \((.*?)\))?)"));
 
-    std::printf("%-18s %6s %9s  %-52s %9s  %s\n", "reader", "cases", "time ms", "slowest case", "memory MB",
+    std::printf("%-18s %6s %9s  %-52s %9s  %s\n", "reader", "cases", "time ms", "slowest case", "memory kB",
                 "hungriest case");
     bool withinBounds = true;
     for (const QString& reader : readers) {
@@ -43,7 +43,7 @@ int main()
         }
         const QString memory = found.captured(4).isEmpty()
                                    ? QStringLiteral("-")
-                                   : QString::number(found.captured(4).toDouble() / 1024.0, 'f', 1);
+                                   : found.captured(4);
         std::printf("%-18s %6s %9s  %-52s %9s  %s%s\n", qPrintable(reader), qPrintable(found.captured(1)),
                     qPrintable(found.captured(2)), qPrintable(found.captured(3)), qPrintable(memory),
                     qPrintable(found.captured(5)), passed ? "" : "  OVER A BOUND");

@@ -259,6 +259,7 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
         {"Gigogne.app", NestedBinaryPlist(100'000), 3},
         {"Démultiplié.app", NestedBinaryPlist(40, 2), 3},
         {"Clé Nulle.app", NulKeyPlist(), 3},
+        {"Catégorie Nulle.app", NulStringPlist("LSApplicationCategoryType"), 3},
         {"Seize Go.app", SharedDataPlist(512, 2, 64 * 1024), 3},
     };
     for (const Case& c : cases) {

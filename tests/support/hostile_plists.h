@@ -108,13 +108,13 @@ inline QByteArray NulKeyPlist()
     return list.bytes(list.dict({key}, {value}));
 }
 
-// A dictionary whose `key` holds a string with a NUL inside.
-inline QByteArray NulStringPlist(const QByteArray& key, bool utf16)
+// A dictionary whose `key` holds a UTF-16 string with U+0000 inside: libplist
+// keeps its whole length, but copies it only up to the NUL.
+inline QByteArray NulStringPlist(const QByteArray& key)
 {
     BinaryPlistObjects list;
     const int name = list.ascii(key);
-    const QString text = QStringLiteral("public.app-category.") + QChar(0) + QStringLiteral("games");
-    const int value = utf16 ? list.utf16(text) : list.ascii(text.toLatin1());
+    const int value = list.utf16(QStringLiteral("public.app-category.") + QChar(0) + QStringLiteral("games"));
     return list.bytes(list.dict({name}, {value}));
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every libFuzzer program of a build made with -DMOXEL_FUZZ=ON for a
 # short time each, from its seed corpus, two at a time. Fails when one finds
-# a crash, a hang (2 s) or an input that takes too much memory; the input is
+# a crash, a hang (6 s: the sanitizers slow code about threefold) or an input
+# that takes too much memory (64 MB in one allocation); the input is
 # then left in the output folder (printed), to be minimised and kept under
 # tests/fuzz/regressions/<reader>/.
 #   scripts/fuzz-smoke.sh [BUILD-DIR [SECONDS-PER-TARGET]]
@@ -16,23 +17,26 @@ out="$(mktemp -d "${TMPDIR:-/tmp}/moxel-fuzz-smoke.XXXXXX")"
 # A small quarantine keeps the resident size near what the readers use.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=32:detect_leaks=0"
 
+# One program per target source.
 targets=()
-for program in "$build"/tests/fuzz/fuzz_*; do
-  name="$(basename "$program")"
-  [[ -x "$program" && "$name" != *_inputs ]] && targets+=("$name")
+for source in "$root"/tests/fuzz/fuzz_*.cpp; do
+  name="$(basename "$source" .cpp)"
+  if [[ ! -x "$build/tests/fuzz/$name" ]]; then
+    echo "fuzz-smoke: no $build/tests/fuzz/$name (configure with -DMOXEL_FUZZ=ON)" >&2
+    exit 1
+  fi
+  targets+=("$name")
 done
-if ((${#targets[@]} == 0)); then
-  echo "fuzz-smoke: no libFuzzer programs in $build/tests/fuzz (configure with -DMOXEL_FUZZ=ON)" >&2
-  exit 1
-fi
 
 # One time-boxed run: new inputs go to a scratch corpus, the kept one is only read.
 fuzz_one() {
   local name="$1" reader="${1#fuzz_}" dict=()
-  mkdir -p "$out/$reader/corpus"
+  # libFuzzer ends a time-boxed run without running exit handlers: the
+  # targets' temporary folders go with the output folder.
+  mkdir -p "$out/$reader/corpus" "$out/$reader/tmp"
   if [[ -e "$root/tests/fuzz/dictionaries/$reader.dict" ]]; then dict=(-dict="$root/tests/fuzz/dictionaries/$reader.dict"); fi
-  if QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$name" \
-      -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=64 -rss_limit_mb=512 -max_len=65536 \
+  if TMPDIR="$out/$reader/tmp" QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$name" \
+      -max_total_time="$seconds" -timeout=6 -malloc_limit_mb=64 -rss_limit_mb=512 -max_len=65536 \
       -print_final_stats=1 -artifact_prefix="$out/$reader/" "${dict[@]}" \
       "$out/$reader/corpus" "$root/tests/fuzz/corpus/$reader" >"$out/$reader.log" 2>&1; then
     echo "fuzz-smoke: $reader: $(grep -E '^stat::number_of_executed_units' "$out/$reader.log" | awk '{print $2}') runs, nothing found"

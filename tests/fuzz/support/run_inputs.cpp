@@ -1,9 +1,10 @@
 // Runs a fuzz target once over each file named, or each file of the folders
 // named, without libFuzzer: the form in which every build and the test suite
 // run the corpus and the regression cases. Each input must stay within the
-// readers' bounds: 2 s, and 64 MB more than the process held before it (the
-// memory is measured outside sanitizer builds, whose own bookkeeping would
-// swamp it). Prints the slowest input and the one that took the most memory.
+// readers' bounds: 2 s, and 64 MB more than the process held before it.
+// Sanitizer builds run code about three times slower and keep memory of
+// their own, so there the time bound is 6 s and memory is not measured.
+// Prints the slowest input and the one that took the most memory.
 
 #include "support/fuzz_support.h"
 
@@ -31,7 +32,11 @@
 
 namespace {
 
+#ifndef MOXEL_SANITIZED
 constexpr qint64 kTimeBoundMs = 2000;
+#else
+constexpr qint64 kTimeBoundMs = 6000;
+#endif
 constexpr qint64 kMemoryBoundKb = 64 * 1024;
 // An input still running this long is taken as hung: the run stops at once
 // rather than waiting for the test's own time-out.

@@ -1,9 +1,9 @@
 #include "platform/linux/plist_file.h"
 
+#include "platform/linux/bounded_file.h"
 #include "platform/linux/plist_limits.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTimeZone>
 
 namespace platform::linux_impl {
@@ -107,10 +107,8 @@ std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 
 std::optional<QVariant> ReadPropertyListFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return ParsePropertyList(file.readAll());
+    const std::optional<QByteArray> bytes = ReadBoundedFile(path);
+    return bytes ? ParsePropertyList(*bytes) : std::nullopt;
 }
 
 } // namespace platform::linux_impl

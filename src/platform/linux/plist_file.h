@@ -32,7 +32,8 @@ PlistNode ParsePlistNode(const QByteArray& bytes);
 // Nothing when the bytes are not a property list.
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
 
-// Reads and parses the file; nothing when it cannot be read or parsed.
+// Reads and parses the file; nothing when it cannot be read or parsed, or
+// is larger than a bundle's files may be (bounded_file.h).
 std::optional<QVariant> ReadPropertyListFile(const QString& path);
 
 } // namespace platform::linux_impl

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::StartApplication();
     window = new Window1;
+    fuzz::AtExit([] { delete window; });
     bundle = fuzz::Home() + QStringLiteral("/Applications/Facts.app");
     return 0;
 }

@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::StartApplication();
     preferencesFolder = new PreferencesSandbox;
+    fuzz::AtExit([] { delete preferencesFolder; });
     window = new Window1;
+    fuzz::AtExit([] { delete window; });
     return 0;
 }
 

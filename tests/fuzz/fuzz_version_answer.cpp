@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static platform::ScopedService<platform::DockTile> tileScope(tile);
     static platform::ScopedService<platform::UrlOpener> browserScope(browser);
     window = new Window1;
+    fuzz::AtExit([] { delete window; });
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace fuzz {
 
@@ -20,6 +21,25 @@ public:
 };
 
 QTemporaryDir* home = nullptr;
+Moxel* app = nullptr;
+
+std::vector<std::function<void()>>& cleanups()
+{
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+void cleanUp()
+{
+    auto& list = cleanups();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        (*it)();
+    list.clear();
+    delete app;
+    app = nullptr;
+    delete home;
+    home = nullptr;
+}
 
 } // namespace
 
@@ -43,10 +63,14 @@ void StartApplication()
     static int argc = 1;
     static char name[] = "moxel-fuzz";
     static char* argv[] = {name, nullptr};
-    static Moxel* app = new Moxel(argc, argv);
-    (void)app;
-    // The temporary home goes with the process, however it ends.
-    std::atexit([] { delete home; });
+    app = new Moxel(argc, argv);
+    cleanups(); // made before the handler is registered, so destroyed after it runs
+    std::atexit(cleanUp);
+}
+
+void AtExit(std::function<void()> cleanup)
+{
+    cleanups().push_back(std::move(cleanup));
 }
 
 QString Home()

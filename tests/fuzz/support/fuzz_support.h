@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Every fuzz target defines these two, as libFuzzer calls them: the first
 // once per process, the second once per input.
@@ -16,6 +17,12 @@ namespace fuzz {
 // XDG_CONFIG_HOME in a temporary folder and the system log silenced (a fuzz
 // run would write millions of lines).
 void StartApplication();
+
+// Runs `cleanup` when the process exits normally (the input runner's way
+// out; libFuzzer ends without exit handlers), before the application object
+// and the temporary home go: what a target made once is deleted there, so
+// that the leak checker sees nothing of it.
+void AtExit(std::function<void()> cleanup);
 
 // The temporary home folder that StartApplication made.
 QString Home();

@@ -41,11 +41,13 @@ constexpr qint64 kMemoryBoundKb = 64 * 1024;
 // An input still running this long is taken as hung: the run stops at once
 // rather than waiting for the test's own time-out.
 constexpr unsigned kHangSeconds = 20;
+#ifndef MOXEL_SANITIZED
 // Address space allowed beyond what the process held after starting: a
 // runaway allocation then fails fast instead of taking the machine's memory.
 // It is wider than the bound because new threads reserve address space they
 // never touch.
 constexpr rlim_t kAddressSpaceMarginBytes = rlim_t(1) << 30;
+#endif
 
 const char* currentInput = "";
 

@@ -64,9 +64,6 @@ int pastDeadline(void* deadline)
 // the first failure, keeping the rows stored until then.
 bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
 {
-    qint64 deadline = platform::use<platform::Clock>().microseconds() + kQueryBudget;
-    sqlite3_progress_handler(db, kProgressSteps, pastDeadline, &deadline);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, UsageQuery(cutoff).toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
         failure = errorText(db);
@@ -129,6 +126,9 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         sqlite3_close(db);
         return counts;
     }
+    qint64 deadline = platform::use<platform::Clock>().microseconds() + kQueryBudget;
+    sqlite3_progress_handler(db, kProgressSteps, pastDeadline, &deadline);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
     QString failure;
     if (!readRows(db, cutoff, counts, failure))
         SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ") + failure);

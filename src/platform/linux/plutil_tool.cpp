@@ -63,19 +63,13 @@ qint64 xmlBytes(plist_t node, int depth)
         plist_get_data_ptr(node, &length);
         return total + (2 + depth) * qint64(length); // base64 in lines, each indented
     }
-    case PLIST_ARRAY: {
-        plist_array_iter it = nullptr;
-        plist_array_new_iter(node, &it);
-        while (total <= kMaxXmlBytes) {
-            plist_t item = nullptr;
-            plist_array_next_item(node, it, &item);
-            if (!item)
+    case PLIST_ARRAY:
+        for (const plist_t item : PlistArrayItems(node)) {
+            if (total > kMaxXmlBytes)
                 break;
             total += xmlBytes(item, depth + 1);
         }
-        free(it);
         return total;
-    }
     case PLIST_DICT: {
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);

@@ -16,7 +16,10 @@ QByteArray body;
 
 class AnsweringServer final : public platform::HttpClient {
 public:
-    QString get(const QString&, std::chrono::milliseconds) override { return QString::fromUtf8(body); }
+    QString get(const QString&, std::chrono::milliseconds, platform::TextLanguage) override
+    {
+        return QString::fromUtf8(body);
+    }
 };
 
 // Every box is answered with its action button, so that the newer-version

@@ -224,6 +224,20 @@ TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
     EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
 }
 
+TEST(UsageStatistics, ARecordDeclaringAHugeValueCostsSQLiteNoMoreThanItsBound)
+{
+    // 1 KB whose schema record declares a value of 64 MB, which SQLite sets
+    // aside before finding the file corrupt.
+    const QString corrupt =
+        QStringLiteral(MOXEL_SOURCE_DIR "/tests/fuzz/regressions/usage_database/found-schema-value-declaring-64-mb.db");
+    sqlite3_memory_highwater(1);
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::ReadUsageCounts(corrupt, 0.0).isEmpty());
+    EXPECT_LE(sqlite3_memory_highwater(0), 32 * 1024 * 1024);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
+}
+
 TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
 {
     ScopedHome home;

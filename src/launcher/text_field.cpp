@@ -7,6 +7,8 @@
 TextField::TextField(QWidget* parent)
     : QLineEdit(parent)
 {
+    if (parent)
+        parent->installEventFilter(this);
     // textChanged, unlike textEdited, also fires for changes made by code.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (onTextChanged)
@@ -54,19 +56,33 @@ bool TextField::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
+bool TextField::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field with a background of its own is left out when the control
+    // below it repaints: its colour is checked then.
+    if (watched == parentWidget() && event->type() == QEvent::Paint)
+        followBackgroundColour();
+    return QLineEdit::eventFilter(watched, event);
+}
+
 void TextField::paintEvent(QPaintEvent* event)
 {
-    // Taken at each paint, so that a change shows at once whoever makes it.
-    if (backgroundColour) {
-        const QColor colour = backgroundColour();
-        if (palette().color(QPalette::Base) != colour || palette().color(QPalette::Window) != colour) {
-            QPalette background = palette();
-            background.setColor(QPalette::Base, colour);
-            background.setColor(QPalette::Window, colour);
-            setPalette(background);
-        }
-    }
+    followBackgroundColour();
     QLineEdit::paintEvent(event);
+}
+
+void TextField::followBackgroundColour()
+{
+    if (!backgroundColour)
+        return;
+    const QColor colour = backgroundColour();
+    if (palette().color(QPalette::Base) == colour && palette().color(QPalette::Window) == colour)
+        return;
+    // A new palette repaints the field.
+    QPalette background = palette();
+    background.setColor(QPalette::Base, colour);
+    background.setColor(QPalette::Window, colour);
+    setPalette(background);
 }
 
 void TextField::keyPressEvent(QKeyEvent* event)

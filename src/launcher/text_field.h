@@ -22,15 +22,20 @@ public:
     // Whether a key combination is one of the window's shortcuts, which the
     // field then leaves to the window instead of using it to edit its text.
     std::function<bool(const QKeySequence& keys)> isWindowShortcut;
-    // The colour the field's background takes at each paint.
+    // The colour of the field's background, taken again whenever the field
+    // or the control below it paints.
     std::function<QColor()> backgroundColour;
 
     static QString keyText(const QKeyEvent* event);
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void followBackgroundColour();
 };

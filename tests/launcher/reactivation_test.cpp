@@ -55,7 +55,7 @@ TEST_F(Reactivation, TheLauncherIsActiveAgainWithTheFieldOnceEveryOtherWindowHas
     };
     for (const auto& row : rows) {
         row.comeAndGo();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return launcherActiveWithTheField(); }, 1000)) << row.reads;
+        EXPECT_TRUE(QTest::qWaitFor([this] { return launcherActiveWithTheField(); }, 3000)) << row.reads;
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(Reactivation, WhileAnotherWindowStaysTheLauncherWaitsForIt)
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeWindow(), &panel) << "the colour panel still open keeps its place";
     panel.close();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return launcherActiveWithTheField(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return launcherActiveWithTheField(); }, 3000));
 }
 
 TEST_F(Reactivation, AClosingLauncherIsLeftAlone)

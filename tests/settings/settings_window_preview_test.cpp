@@ -2,6 +2,8 @@
 
 #include "launcher/text_field.h"
 
+#include <QScreen>
+
 namespace {
 
 struct OpeningCase {
@@ -224,10 +226,17 @@ TEST_F(SettingsWindowTest, TheSearchFieldTakesEachNewBackgroundColourAtOnce)
 {
     launcher->ConfigurerTextFieldRecherche();
     launcher->PositionnerTextFieldRecherche();
-    // The right end of the field, clear of its text.
-    const QPoint inTheField = launcher->TextField1()->geometry().topRight() + QPoint(-5, 12);
-    const auto shown = [this, inTheField] { return launcher->grab().toImage().pixelColor(inTheField); };
-    ASSERT_EQ(shown(), QColor(10, 20, 30));
+    // In the field (595 to 845), clear of its text and within the test
+    // screen's 800 points.
+    const QPoint inTheField(780, 62);
+    ASSERT_TRUE(launcher->TextField1()->geometry().contains(inTheField));
+    // What the window system shows there, once the repaints asked for have run.
+    const auto shows = [this, inTheField](const QColor& colour) {
+        return QTest::qWaitFor(
+            [&] { return launcher->screen()->grabWindow(launcher->winId()).toImage().pixelColor(inTheField) == colour; },
+            2000);
+    };
+    ASSERT_TRUE(shows(QColor(10, 20, 30)));
 
     Window2& window = open();
     const struct {
@@ -242,7 +251,7 @@ TEST_F(SettingsWindowTest, TheSearchFieldTakesEachNewBackgroundColourAtOnce)
     };
     for (const auto& step : steps) {
         step.make();
-        EXPECT_EQ(shown(), step.shown) << step.change;
+        EXPECT_TRUE(shows(step.shown)) << step.change;
     }
 }
 

@@ -32,8 +32,8 @@ wait_for() {
 # Whether the process runs (a zombie waiting to be reaped has ended).
 running() {
   local state
-  state="$(ps -o stat= -p "$1" 2>/dev/null)" || return 1
-  [ -n "$state" ] && [ "${state:0:1}" != Z ]
+  state="$(sed -n 's/^[0-9]* (.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null)"
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 
 # Stops the window manager and the servers named in the state file; the
@@ -64,6 +64,16 @@ start)
   mkdir -p "$(dirname "$state")"
   work="$(mktemp -d)"
   owner="$PPID"
+  started=()
+
+  # Stops what was started so far, shows why and fails.
+  abandon() {
+    kill "${started[@]}" 2>/dev/null || true
+    cat "$work"/*.log >&2 2>/dev/null || true
+    rm -rf "$work"
+    echo "$1" >&2
+    exit 1
+  }
 
   # -displayfd: the server picks a free display number and reports it once
   # it accepts clients. Sets $display and $server.
@@ -72,12 +82,8 @@ start)
     setsid Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp \
       3>"$work/$name.display" </dev/null >"$work/$name.log" 2>&1 &
     server=$!
-    if ! wait_for '[ -s "$work/$name.display" ]' 100; then
-      kill "$server" 2>/dev/null || true
-      cat "$work/$name.log" >&2
-      echo "Xvfb did not start" >&2
-      exit 1
-    fi
+    started+=("$server")
+    wait_for '[ -s "$work/$name.display" ]' 100 || abandon "Xvfb did not start"
     display=":$(head -n1 "$work/$name.display")"
   }
 
@@ -92,12 +98,8 @@ start)
   HOME="$work/home" DISPLAY="$managed_display" setsid openbox --sm-disable \
     --startup "touch $work/wm-ready" </dev/null >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  if ! wait_for '[ -e "$work/wm-ready" ]' 100; then
-    kill "$wm_pid" "$managed_server" "$bare_server" 2>/dev/null || true
-    cat "$work/openbox.log" >&2
-    echo "openbox did not start" >&2
-    exit 1
-  fi
+  started+=("$wm_pid")
+  wait_for '[ -e "$work/wm-ready" ]' 100 || abandon "openbox did not start"
 
   # The watchdog ends with the displays, or ends them when their owner is gone.
   setsid bash -c '

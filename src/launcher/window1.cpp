@@ -49,8 +49,11 @@ Window1* Window1::Shared()
         return sharedInstance_;
     auto* window = new Window1();
     sharedInstance_ = window;
-    window->show();
+    // Opened before it is shown, so that the window system first sees it over
+    // the whole screen: a window manager's late report of the design size
+    // would otherwise reach the cells of the first page.
     window->Event_Opening();
+    window->show();
     // The search field holds the keyboard focus from the opening on.
     window->activateWindow();
     window->TextField1()->setFocus(Qt::ActiveWindowFocusReason);

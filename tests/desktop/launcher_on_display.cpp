@@ -129,9 +129,10 @@ bool LauncherOnDisplay::start()
             shown = screenshot();
             return !shown.isNull() && shown.pixelColor(icon) != shown.pixelColor(background);
         })) {
-        failure = QStringLiteral("the first page was never painted (%1: icon %2, background %3)")
+        failure = QStringLiteral("the first page was never painted (%1: icon %2, background %3); its last output:\n")
                       .arg(shown.isNull() ? QStringLiteral("no screenshot") : QStringLiteral("screenshot"),
-                           shown.pixelColor(icon).name(), shown.pixelColor(background).name());
+                           shown.pixelColor(icon).name(), shown.pixelColor(background).name())
+                  + output().right(3000);
         return false;
     }
     return true;

@@ -69,8 +69,9 @@ bool Moxel::CheckUpdate()
                             + QString::number(versionRecord.minorVersion) + u'.'
                             + QString::number(versionRecord.bugVersion);
 
-    const QString answer =
-        platform::use<platform::HttpClient>().get(maker::versionFileUrl(), kUpdateTimeout).trimmed();
+    const QString answer = platform::use<platform::HttpClient>()
+                               .get(maker::versionFileUrl(), kUpdateTimeout, SystemTextLanguage())
+                               .trimmed();
     if (answer.isEmpty())
         throw NetworkError(QStringLiteral("Aucune réponse du serveur"), 0);
     if (characterCount(answer) > kLongestVersionAnswer)

@@ -1,5 +1,6 @@
 #include "actions/moxel_auth_context.h"
 
+#include "app/moxel.h"
 #include "launcher/window1.h"
 
 bool MoxelAuthContextMBS::Available()
@@ -12,6 +13,8 @@ void MoxelAuthContextMBS::Constructor()
     context_ = platform::use<platform::LocalAuthentication>().makeContext();
     if (!context_)
         throw platform::AuthenticationException(QStringLiteral("The authentication context could not be made."));
+    // The system gives its failure texts in the user's language.
+    context_->textLanguage = App().SystemTextLanguage();
 }
 
 platform::AuthenticationContext& MoxelAuthContextMBS::context()

@@ -1,5 +1,6 @@
 #include "app/moxel.h"
 
+#include "app/framework_texts.h"
 #include "app/main_menu.h"
 #include "platform/colour_panel.h"
 #include "platform/command_runner.h"
@@ -13,6 +14,9 @@ Moxel::Moxel(int& argc, char** argv)
 {
     setApplicationName(QStringLiteral("Moxel"));
     setApplicationVersion(QStringLiteral("1.3.0"));
+    // The installed desktop entry, moxel.desktop, to which docks tie the
+    // windows and the badge.
+    setDesktopFileName(QStringLiteral("moxel"));
     Constructor();
     // The menu bar is built now, in French, before the locale is read.
     MainMenu::Instance();
@@ -34,6 +38,7 @@ void Moxel::Event_Opening()
         RunCommand({QStringLiteral("/usr/bin/defaults"), QStringLiteral("read"), QStringLiteral("-g"),
                     QStringLiteral("AppleLocale")});
     LangFR = locale.output.contains(QLatin1String("fr"), Qt::CaseInsensitive);
+    LoadFrameworkTexts(LangFR);
 
     platform::ColourPanel& panel = platform::use<platform::ColourPanel>();
     if (panel.isVisible())

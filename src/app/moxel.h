@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/text_language.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -34,6 +35,13 @@ public:
     bool LangFR = true;
 
     VersionRecord versionRecord;
+
+    // The language the system's own texts (failure descriptions) are asked
+    // in: the interface's.
+    platform::TextLanguage SystemTextLanguage() const
+    {
+        return LangFR ? platform::TextLanguage::French : platform::TextLanguage::English;
+    }
 
     // The menu bar the framework shows (the single MainMenu instance).
     MainMenu* MenuBar() const;

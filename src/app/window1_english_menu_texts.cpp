@@ -1,12 +1,13 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
+#include "platform/menu_system.h"
 
 #include <QAction>
 
 void Window1::SetEnglishMenuTexts()
 {
-    // The bar is built in French; the quit item and the hidden menus keep it.
+    // The bar is built in French; the hidden menus keep it.
     if (App().LangFR)
         return;
     FilterAllApps()->setText(QStringLiteral("All Applications"));
@@ -32,4 +33,10 @@ void Window1::SetEnglishMenuTexts()
     mnuCheckUpdate()->setText(QStringLiteral("Check for Updates..."));
     FiltersMenu()->setText(QStringLiteral("View"));
     HelpMenu()->setText(QStringLiteral("Help"));
+    // Where the application menu holds the quit item, the system names it in
+    // the user's language; without one the File menu shows and holds it.
+    if (!platform::use<platform::MenuSystem>().hasApplicationMenu()) {
+        FileMenu()->setText(QStringLiteral("&File"));
+        FileQuit()->setText(QStringLiteral("&Quit"));
+    }
 }

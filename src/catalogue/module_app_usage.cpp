@@ -1,6 +1,7 @@
 #include "catalogue/module_app_usage.h"
 
 #include "launcher/window1.h"
+#include "platform/clock.h"
 #include "platform/file_access.h"
 #include "platform/message_dialogs.h"
 #include "platform/system_log.h"
@@ -41,6 +42,20 @@ QString columnText(sqlite3_stmt* statement, int column)
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
 }
 
+// A database is anyone's file: a view may make the query run for ever or
+// return rows without end. The query stops past this time (in microseconds
+// of the program's clock, asked every few thousand steps of SQLite's
+// machine), past this many rows, and at any text longer than this.
+constexpr qint64 kQueryBudget = 1'500'000;
+constexpr int kProgressSteps = 10'000;
+constexpr qint64 kMaxRows = 10'000;
+constexpr int kMaxTextBytes = 1024 * 1024;
+
+int pastDeadline(void* deadline)
+{
+    return platform::use<platform::Clock>().microseconds() > *static_cast<const qint64*>(deadline) ? 1 : 0;
+}
+
 // Runs the query and stores its rows; false with the database's message on
 // the first failure, keeping the rows stored until then.
 bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
@@ -54,12 +69,17 @@ bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
     const int bundleColumn = columnIndex(statement, "bundle_id");
     const int countColumn = columnIndex(statement, "launch_count");
     int step = SQLITE_ROW;
+    qint64 rows = 0;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (++rows > kMaxRows) {
+            failure = QStringLiteral("plus de %1 lignes").arg(kMaxRows);
+            break;
+        }
         const QString bundleId = columnText(statement, bundleColumn);
         if (bundleId.contains(QLatin1Char('.')))
             counts.insert(bundleId, sqlite3_column_int64(statement, countColumn));
     }
-    if (step != SQLITE_DONE)
+    if (step != SQLITE_DONE && step != SQLITE_ROW)
         failure = errorText(db);
     sqlite3_finalize(statement);
     return step == SQLITE_DONE;
@@ -101,6 +121,9 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         sqlite3_close(db);
         return counts;
     }
+    qint64 deadline = platform::use<platform::Clock>().microseconds() + kQueryBudget;
+    sqlite3_progress_handler(db, kProgressSteps, pastDeadline, &deadline);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
     QString failure;
     if (!readRows(db, cutoff, counts, failure))
         SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ") + failure);

@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 
+#include "platform/bounded_read.h"
 #include "platform/command_runner.h"
 #include "platform/errors.h"
 #include "platform/system_log.h"
@@ -19,13 +20,12 @@ QByteArray readInfoPlist(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IOError(file.errorString());
-    const auto tooLarge = [] { return IOError(QStringLiteral("Info.plist trop volumineux")); };
-    if (file.size() > kMaxInfoPlistBytes)
-        throw tooLarge();
-    QByteArray text = file.readAll();
-    if (text.size() > kMaxInfoPlistBytes) // grown since
-        throw tooLarge();
-    return text;
+    std::optional<QByteArray> text = platform::ReadAtMost(file, kMaxInfoPlistBytes);
+    if (!text) {
+        throw IOError(file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : QStringLiteral("Info.plist trop volumineux"));
+    }
+    return *std::move(text);
 }
 
 // The trimmed text between the first "<string>" found from `from` and the

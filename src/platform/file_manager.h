@@ -20,8 +20,10 @@ public:
     virtual void revealItem(const QString& path) = 0;
     // Opens the file manager's information window for the item.
     virtual CommandResult showItemProperties(const QString& path) = 0;
-    // Previews the item; returns when the preview has ended. Throws
-    // MoxelError when nothing could show it.
+    // Previews the item: the desktop's previewer shows it, else the default
+    // handler opens it. Returns once the previewer has shown it or the handler
+    // has started, not when the preview ends: neither tells when it closes.
+    // Throws MoxelError when nothing could show it.
     virtual void previewItem(const QString& path) = 0;
     // Makes an alias (a symbolic link) to `target` named `aliasName` in the
     // user's Desktop folder; an item of that name already there is kept.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/service.h"
+#include "platform/text_language.h"
 
 #include <QString>
 #include <chrono>
@@ -27,8 +28,9 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     // GETs the URL and returns its body as text, whatever the HTTP status.
-    // Raises NetworkError with a url_error number and its description.
-    virtual QString get(const QString& url, std::chrono::milliseconds timeout) = 0;
+    // Raises NetworkError with a url_error number and its description in
+    // the language asked for.
+    virtual QString get(const QString& url, std::chrono::milliseconds timeout, TextLanguage language) = 0;
 };
 
 template <>

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/service.h"
+#include "platform/text_language.h"
 
 #include <QString>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     virtual ~AuthenticationContext() = default;
     // The caption of the dialog's password button.
     QString localizedFallbackTitle;
+    // The language of the texts it gives for a failure.
+    TextLanguage textLanguage = TextLanguage::English;
     // Whether the policy can be evaluated now; on false `error` may receive
     // the system's text.
     virtual bool canEvaluatePolicy(int policy, std::optional<QString>& error) = 0;

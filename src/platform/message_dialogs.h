@@ -14,7 +14,8 @@ struct MessageDialogRequest {
     QString explanation;
     int iconType = 0;
     QString actionCaption = QStringLiteral("OK");
-    QString cancelCaption = QStringLiteral("Cancel");
+    // Empty: the framework's own caption, in the user's language.
+    QString cancelCaption;
     bool cancelVisible = false;
     QString alternateCaption;
     bool alternateVisible = false;

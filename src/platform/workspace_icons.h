@@ -41,8 +41,9 @@ public:
     virtual ~WorkspaceIcons() = default;
     // The icon the file manager shows for a file; none when there is no usable one.
     virtual std::unique_ptr<WorkspaceImage> iconForFile(const QString& path) = 0;
-    // The system's icon of a file at the given width, in pixels, as a last
-    // resort; no picture for a width under 1.
+    // The file's icon as a file manager shows it, at the given width in
+    // pixels: a bundle's own icon, else a generic one; no picture for a width
+    // under 1.
     virtual Picture fileIcon(const QString& path, qint64 width) = 0;
 };
 

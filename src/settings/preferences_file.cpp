@@ -1,5 +1,6 @@
 #include "settings/preferences_file.h"
 
+#include "platform/bounded_read.h"
 #include "platform/command_runner.h"
 #include "platform/errors.h"
 #include "platform/preferences_folder.h"
@@ -16,6 +17,10 @@ namespace preferences {
 namespace {
 
 constexpr QStringView kOuvertureChaine = u"<string>";
+
+// A preferences file holds kilobytes; past this it is no file of ours, and
+// reading it whole could take any amount of memory.
+constexpr qint64 kOctetsMaxFichier = 8 * 1024 * 1024;
 
 // Raised with the system's error code of the failure that just happened,
 // read before anything else can change it; Qt reports some failures (a
@@ -166,10 +171,12 @@ std::optional<QString> LireTexteSiPresent(const QString& chemin)
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
         leverErreurFichier(chemin, fichier);
-    const QByteArray octets = fichier.readAll();
-    if (fichier.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> octets = platform::ReadAtMost(fichier, kOctetsMaxFichier);
+    if (!octets && fichier.error() != QFileDevice::NoError)
         leverErreurFichier(chemin, fichier);
-    return QString::fromUtf8(octets);
+    if (!octets)
+        throw IOError(chemin + QStringLiteral(": fichier trop volumineux"), EFBIG);
+    return QString::fromUtf8(*octets);
 }
 
 void RemplacerFichier(const QString& chemin, const QByteArray& contenu)

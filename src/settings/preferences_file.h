@@ -38,7 +38,8 @@ QString EntreeAppsMasquees(const QStringList& chemins);
 std::optional<QStringList> TrouverAppsMasquees(const QString& texte);
 
 // The file's text (UTF-8); nothing when there is no file. Raises IOError
-// when something is there but cannot be read, or is no regular file.
+// when something is there but cannot be read, is no regular file, or holds
+// more than a preferences file ever does (8 MB).
 std::optional<QString> LireTexteSiPresent(const QString& chemin);
 
 // Replaces the file with `contenu` through a temporary file beside it, so a

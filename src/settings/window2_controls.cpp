@@ -34,7 +34,9 @@ void Window2::_CreateControls0()
     NewLabel("Label1", 43, 20, 290, QStringLiteral("Nombre de lignes"));
     NewLabel("Label2", 43, 61, 273, QStringLiteral("Nombre de colonnes"));
     NewLabel("Label3", 43, 104, 297, QStringLiteral("Taille de la police des titres"));
-    NewLabel("Label4", 43, 152, 100, QStringLiteral("Couleur du fond"));
+    // As wide as the title-size label above: "Background color" needs more
+    // than the 100 points of the Mac's design with the fonts of Linux.
+    NewLabel("Label4", 43, 152, 297, QStringLiteral("Couleur du fond"));
     NewSeparator("Separator1", 20, 241, 428);
 
     auto* slider = new QSlider(Qt::Horizontal, this);
@@ -71,7 +73,13 @@ void Window2::_CreateControls0()
 
     QComboBox* period = NewPopup("PopupMenuPopularApps", 352, 273);
     connect(period, &QComboBox::currentIndexChanged, this, [this] { PopupMenuPopularApps_SelectionChanged(); });
-    NewLabel("Label8", 43, 273, 290, QStringLiteral("Période d'analyse des apps populaires (jours)"));
+    // The longest text of the window: as wide as the labels above and, where
+    // the font needs it, on two lines between the separators, centred on the
+    // popup's row.
+    QLabel* periodLabel =
+        NewLabel("Label8", 43, 265, 297, QStringLiteral("Période d'analyse des apps populaires (jours)"));
+    periodLabel->setWordWrap(true);
+    periodLabel->resize(297, 36);
 
     auto* swatch = new Canvas(this);
     swatch->setObjectName(QStringLiteral("Canvas1"));

@@ -6,6 +6,7 @@
 #include "app/moxel.h"
 #include "launcher/canvas.h"
 #include "launcher/window1.h"
+#include "support/labels_shown_whole.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -146,5 +147,18 @@ TEST(AboutAction, showsTheBoxModallyAndBuildsItAgainAfterClosing)
         EXPECT_TRUE(seen.isNull()) << "a closed box is gone";
     }
 }
+
+class AboutBoxLabels : public AboutBox, public testing::WithParamInterface<bool> {};
+
+TEST_P(AboutBoxLabels, showTheirWholeTextAtTheDesignSize)
+{
+    ScopedLanguage language(GetParam());
+    EXPECT_EQ(LabelsNotShownWhole(*box()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AboutBoxLabels, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& language) {
+                             return language.param ? "InFrench" : "InEnglish";
+                         });
 
 } // namespace

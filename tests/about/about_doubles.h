@@ -13,10 +13,11 @@
 class FakeHttpClient : public platform::HttpClient {
 public:
     FakeHttpClient() : scope_(*this) {}
-    QString get(const QString& url, std::chrono::milliseconds timeout) override
+    QString get(const QString& url, std::chrono::milliseconds timeout, platform::TextLanguage language) override
     {
         urls.append(url);
         lastTimeout = timeout;
+        lastLanguage = language;
         if (error)
             throw *error;
         return body;
@@ -25,6 +26,7 @@ public:
     std::optional<NetworkError> error;
     QStringList urls;
     std::chrono::milliseconds lastTimeout{0};
+    std::optional<platform::TextLanguage> lastLanguage;
 
 private:
     platform::ScopedService<platform::HttpClient> scope_;

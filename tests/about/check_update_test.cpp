@@ -32,14 +32,21 @@ protected:
     FakeDialogs dialogs;
 };
 
-TEST_F(UpdateCheck, asksTheVersionFileOnceWithTenSeconds)
+TEST_F(UpdateCheck, asksTheVersionFileOnceWithTenSecondsInTheInterfacesLanguage)
 {
     http.body = QStringLiteral("1.3.0");
-    choose();
+    {
+        ScopedLanguage english(false);
+        choose();
+        EXPECT_EQ(http.lastLanguage, platform::TextLanguage::English);
+    }
     EXPECT_EQ(http.urls, QStringList{maker::versionFileUrl()});
     EXPECT_TRUE(http.urls.first().startsWith(QStringLiteral("https://")));
     EXPECT_TRUE(http.urls.first().endsWith(QStringLiteral("/auto-update/moxel/version.txt")));
     EXPECT_EQ(http.lastTimeout, std::chrono::seconds(10));
+    ScopedLanguage french(true);
+    choose();
+    EXPECT_EQ(http.lastLanguage, platform::TextLanguage::French);
 }
 
 struct UpToDateAnswer {

@@ -2,11 +2,17 @@
 
 #include "platform/errors.h"
 #include "platform/linux/curl_http_client.h"
+#include "platform/network_interfaces.h"
 
+#include <curl/curl.h>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using platform::CurlHttpClient;
+using platform::TextLanguage;
+
+constexpr TextLanguage kEnglish = TextLanguage::English;
 
 namespace {
 
@@ -41,7 +47,7 @@ TEST_P(BodyFromServer, isReturnedAsTextWhateverTheStatus)
 {
     OneRequestServer server(GetParam().response);
     CurlHttpClient client;
-    EXPECT_EQ(client.get(server.url(), 5s), QString::fromUtf8(GetParam().body)) << GetParam().sentence;
+    EXPECT_EQ(client.get(server.url(), 5s, kEnglish), QString::fromUtf8(GetParam().body)) << GetParam().sentence;
     const QByteArray request = server.request();
     EXPECT_TRUE(request.startsWith("GET /auto-update/moxel/version.txt HTTP/1.1\r\n")) << request.constData();
 }
@@ -63,17 +69,19 @@ TEST(CurlHttpClient, aSilentServerTimesOut)
     OneRequestServer server("", 1500ms);
     CurlHttpClient client;
     QString message;
-    EXPECT_EQ(errorNumberOf([&] { client.get(server.url(), 300ms); }, &message), -1001);
+    EXPECT_EQ(errorNumberOf([&] { client.get(server.url(), 300ms, kEnglish); }, &message), -1001);
     EXPECT_EQ(message, QStringLiteral("The request timed out."));
 }
 
-TEST(CurlHttpClient, aRefusedConnectionCannotConnect)
+TEST(CurlHttpClient, aRefusedConnectionCannotConnectInTheLanguageAsked)
 {
     CurlHttpClient client;
     QString message;
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
-    EXPECT_EQ(errorNumberOf([&] { client.get(url, 5s); }, &message), -1004);
+    EXPECT_EQ(errorNumberOf([&] { client.get(url, 5s, kEnglish); }, &message), -1004);
     EXPECT_EQ(message, QStringLiteral("Could not connect to the server."));
+    EXPECT_EQ(errorNumberOf([&] { client.get(url, 5s, TextLanguage::French); }, &message), -1004);
+    EXPECT_EQ(message, QStringLiteral("Impossible de se connecter au serveur."));
 }
 
 TEST(CurlHttpClient, aBodyOverTheCapFailsInsteadOfComingBackCut)
@@ -82,28 +90,28 @@ TEST(CurlHttpClient, aBodyOverTheCapFailsInsteadOfComingBackCut)
     OneRequestServer announced("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + body);
     OneRequestServer unannounced("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body);
     CurlHttpClient client(16);
-    EXPECT_EQ(errorNumberOf([&] { client.get(announced.url(), 5s); }), -1103);
-    EXPECT_EQ(errorNumberOf([&] { client.get(unannounced.url(), 5s); }), -1103);
+    EXPECT_EQ(errorNumberOf([&] { client.get(announced.url(), 5s, kEnglish); }), -1103);
+    EXPECT_EQ(errorNumberOf([&] { client.get(unannounced.url(), 5s, kEnglish); }), -1103);
 }
 
 TEST(CurlHttpClient, aBodyAtTheCapComesBackWhole)
 {
     OneRequestServer server("HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n0123456789abcdef");
     CurlHttpClient client(16);
-    EXPECT_EQ(client.get(server.url(), 5s), QStringLiteral("0123456789abcdef"));
+    EXPECT_EQ(client.get(server.url(), 5s, kEnglish), QStringLiteral("0123456789abcdef"));
 }
 
 TEST(CurlHttpClient, schemesOtherThanHttpAreRefused)
 {
     CurlHttpClient client;
-    EXPECT_EQ(errorNumberOf([&] { client.get(QStringLiteral("file:///etc/hostname"), 5s); }), -1002);
+    EXPECT_EQ(errorNumberOf([&] { client.get(QStringLiteral("file:///etc/hostname"), 5s, kEnglish); }), -1002);
 }
 
 TEST(CurlHttpClient, aRedirectToAnotherSchemeIsNotFollowed)
 {
     OneRequestServer server("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n\r\n");
     CurlHttpClient client;
-    EXPECT_EQ(errorNumberOf([&] { client.get(server.url(), 5s); }), -1002);
+    EXPECT_EQ(errorNumberOf([&] { client.get(server.url(), 5s, kEnglish); }), -1002);
 }
 
 TEST(CurlHttpClient, aSecureRequestIsNeverRedirectedToPlainHttp)
@@ -112,5 +120,74 @@ TEST(CurlHttpClient, aSecureRequestIsNeverRedirectedToPlainHttp)
     EXPECT_STREQ(platform::redirectSchemesFor(QStringLiteral("HTTPS://example.org/v.txt")), "https");
     EXPECT_STREQ(platform::redirectSchemesFor(QStringLiteral("http://127.0.0.1/v.txt")), "http,https");
 }
+
+
+// Whether the machine has a connected interface, as the test says.
+class InterfacesAnswer : public platform::NetworkInterfaces {
+public:
+    explicit InterfacesAnswer(bool connected) : connected_(connected), scope_(*this) {}
+    bool anyConnected() override { return connected_; }
+
+private:
+    bool connected_;
+    platform::ScopedService<platform::NetworkInterfaces> scope_;
+};
+
+struct Failure {
+    const char* sentence;
+    int curlCode;
+    long osErrno;
+    bool overCap;
+    bool connected;
+    int number;
+    const char* english;
+    const char* french;
+};
+
+void PrintTo(const Failure& row, std::ostream* out)
+{
+    *out << row.sentence;
+}
+
+class TransferFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(TransferFailure, isTheUrlLoadingErrorDescribedInEitherLanguage)
+{
+    const Failure& row = GetParam();
+    InterfacesAnswer interfaces(row.connected);
+    const NetworkError english = platform::TransferError(row.curlCode, row.osErrno, row.overCap, kEnglish);
+    const NetworkError french = platform::TransferError(row.curlCode, row.osErrno, row.overCap, TextLanguage::French);
+    EXPECT_EQ(english.errorNumber(), row.number);
+    EXPECT_EQ(french.errorNumber(), row.number);
+    EXPECT_EQ(english.message(), QString::fromUtf8(row.english));
+    EXPECT_EQ(french.message(), QString::fromUtf8(row.french));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TransferFailure,
+    testing::Values(
+        Failure{"a time-out", CURLE_OPERATION_TIMEDOUT, 0, false, true, -1001, "The request timed out.",
+                "La requête a expiré."},
+        Failure{"an unknown host while connected", CURLE_COULDNT_RESOLVE_HOST, 0, false, true, -1003,
+                "A server with the specified hostname could not be found.",
+                "Un serveur avec le nom d'hôte indiqué est introuvable."},
+        Failure{"a name that cannot be resolved with only loopback up is being offline", CURLE_COULDNT_RESOLVE_HOST,
+                0, false, false, -1009, "The Internet connection appears to be offline.",
+                "La connexion Internet semble être désactivée."},
+        Failure{"a refused connection", CURLE_COULDNT_CONNECT, ECONNREFUSED, false, true, -1004,
+                "Could not connect to the server.", "Impossible de se connecter au serveur."},
+        Failure{"an unreachable network is being offline", CURLE_COULDNT_CONNECT, ENETUNREACH, false, true, -1009,
+                "The Internet connection appears to be offline.", "La connexion Internet semble être désactivée."},
+        Failure{"a failed TLS handshake", CURLE_SSL_CONNECT_ERROR, 0, false, true, -1200,
+                "A TLS error caused the secure connection to fail.",
+                "Une erreur TLS a entraîné l'échec de la connexion sécurisée."},
+        Failure{"a body over the cap", CURLE_WRITE_ERROR, 0, true, true, -1103, "The resource exceeds the maximum size.",
+                "La ressource dépasse la taille maximale."},
+        Failure{"an announced size over the cap", CURLE_FILESIZE_EXCEEDED, 0, false, true, -1103,
+                "The resource exceeds the maximum size.", "La ressource dépasse la taille maximale."},
+        Failure{"an untrusted certificate", CURLE_PEER_FAILED_VERIFICATION, 0, false, true, -1202,
+                "The certificate for this server is invalid.", "Le certificat de ce serveur n'est pas valide."},
+        Failure{"a connection lost halfway", CURLE_RECV_ERROR, 0, false, true, -1005,
+                "The network connection was lost.", "La connexion réseau a été perdue."}));
 
 } // namespace

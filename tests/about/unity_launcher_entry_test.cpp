@@ -64,8 +64,8 @@ TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithCountOne)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.received.isEmpty(); }, 5000));
     const QList<QVariant> arguments = heard.received.first().arguments();
     ASSERT_EQ(arguments.size(), 2);
-    EXPECT_EQ(arguments[0].toString(), platform::UnityLauncherEntry::applicationUri());
-    EXPECT_TRUE(arguments[0].toString().startsWith(QStringLiteral("application://")));
+    // The desktop entry that the install puts in share/applications.
+    EXPECT_EQ(arguments[0].toString(), QStringLiteral("application://moxel.desktop"));
     const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1]);
     EXPECT_EQ(properties.value(QStringLiteral("count")).toLongLong(), 1);
     EXPECT_TRUE(properties.value(QStringLiteral("count-visible")).toBool());

@@ -103,6 +103,7 @@ public:
     QList<int> policies;
     QString reason;
     QString fallbackTitle;
+    std::optional<platform::TextLanguage> textLanguage;
 
 private:
     class Context : public platform::AuthenticationContext {
@@ -120,6 +121,7 @@ private:
             owner_.policies.append(policy);
             owner_.reason = why;
             owner_.fallbackTitle = localizedFallbackTitle;
+            owner_.textLanguage = textLanguage;
             owner_.pending = std::move(answered);
         }
 

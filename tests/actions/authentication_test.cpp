@@ -64,6 +64,7 @@ TEST_F(Authentication, TheHiddenViewOpensOnlyAfterASuccessfulAnswer)
     EXPECT_EQ(authentication.policies, (QList<int>{2, 2}));
     EXPECT_EQ(authentication.reason, QStringLiteral("Authentifiez-vous pour accéder aux applications masquées dans Moxel."));
     EXPECT_EQ(authentication.fallbackTitle, QStringLiteral("Utiliser le mot de passe"));
+    EXPECT_EQ(authentication.textLanguage, platform::TextLanguage::French) << "the system's texts follow the interface";
 
     // The launcher holds no context: the answer still arrives, once.
     auto answered = authentication.pending;
@@ -167,6 +168,7 @@ TEST_F(Authentication, ACancelledFlipSetsTheSwitchBack)
     window->mNSSwitch2State = true;
     Window2::Shared()->NSSwitch2()->setValue(true);
     flip(false);
+    EXPECT_EQ(authentication.textLanguage, platform::TextLanguage::English);
     authentication.answer(false, QStringLiteral("Canceled by user."));
     EXPECT_EQ(dialogs.boxes,
               QStringList{QStringLiteral("Authentication required to disable this option: Canceled by user.")});

@@ -185,7 +185,7 @@ TEST_F(ContextMenu, KeepOpenLeavesTheLauncherOpenAndAnUnknownTagRunsNothing)
     EXPECT_FALSE(closed());
 }
 
-TEST_F(ContextMenu, PreviewIsWaitedForBeforeTheLauncherCloses)
+TEST_F(ContextMenu, TheLauncherClosesOnlyOnceThePreviewRequestHasReturned)
 {
     bool closedDuringPreview = true;
     fileManager.onPreview = [&] { closedDuringPreview = closed(); };

@@ -76,7 +76,7 @@ TEST_F(LinuxFileManager, WithoutASessionBusRevealThrowsAndPropertiesFail)
     EXPECT_FALSE(result.output.isEmpty());
 }
 
-TEST_F(LinuxFileManager, WithoutAPreviewerTheDefaultHandlerIsRunAndWaitedFor)
+TEST_F(LinuxFileManager, WithoutAPreviewerTheDefaultHandlerIsStartedAndAFailureToStartIsReported)
 {
     FakeCommandRunner runner;
     runner.answer = [](const QStringList&) { return platform::CommandResult{0, QString()}; };

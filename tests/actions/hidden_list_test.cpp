@@ -7,6 +7,7 @@
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
@@ -113,7 +114,7 @@ TEST_F(HiddenList, ReadsTheArrayByATextScan)
 
 TEST_F(HiddenList, ABinaryFileGivesNothingAndIsLeftAsItIs)
 {
-    const QByteArray binary("bplist00\xd1\x01\x02\x5c" "AppsMasquees\xa0\x08\x0b\x18", 30);
+    const QByteArray binary = BinaryPlist({{"AppsMasquees", plist_new_array()}});
     preferences.write(binary);
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(preferences.read(), binary);
@@ -180,10 +181,10 @@ TEST_F(HiddenList, SavingKeepsWhatTheSettingsLoaderReadsEvenFromOddFiles)
     }
 }
 
-TEST_F(HiddenList, AnEnormousFileIsReadAndItsOwnedEntriesKept)
+TEST_F(HiddenList, ALargeFileWithinTheBoundsIsReadAndItsOwnedEntriesKept)
 {
     preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
-                                       "  <key>Lest</key>\n  <string>" + QString(20'000'000, 'x') + "</string>\n"
+                                       "  <key>Lest</key>\n  <string>" + QString(3'000'000, 'x') + "</string>\n"
                                        "  <key>AppsMasquees</key>\n  <array>\n"
                                        "    <string>/Applications/A.app</string>\n  </array>\n"));
     EXPECT_EQ(settingsBack().nombreLignes, 9);
@@ -222,6 +223,38 @@ TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
     ASSERT_EQ(log.lines.size(), 2);
     EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file()));
     EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()));
+}
+
+TEST_F(HiddenList, AFileFarLargerThanAnyRealOneIsNeitherReadNorReplaced)
+{
+    const QByteArray listed = PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n"
+                                               "    <string>/Applications/A.app</string>\n  </array>\n");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } rows[] = {
+        {"64 MB of a file, most of it a hole", [&] {
+             preferences.write(listed);
+             ASSERT_TRUE(QFile(preferences.file()).resize(64 * 1024 * 1024));
+         }},
+        // Files of /proc say they are empty and may hold terabytes.
+        {"a link to an endless file", [&] { ASSERT_TRUE(QFile::link("/proc/self/pagemap", preferences.file())); }},
+    };
+    for (const auto& row : rows) {
+        QFile::remove(preferences.file());
+        row.make();
+        const QFileInfo before(preferences.file());
+        log.lines.clear();
+        ASSERT_TRUE(load().isEmpty()) << row.what;
+        EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut()) << row.what;
+        save({"/Applications/B.app"});
+        ASSERT_EQ(log.lines.size(), 2) << row.what;
+        EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file())) << row.what;
+        EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())) << row.what;
+        const QFileInfo after(preferences.file());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink()) << row.what;
+        EXPECT_EQ(after.size(), before.size()) << row.what << ": left as it was";
+    }
 }
 
 } // namespace

@@ -175,21 +175,47 @@ protected:
     void TearDown() override { App().LangFR = true; }
 };
 
-TEST_F(EnglishMenuTexts, AnEnglishInterfaceChangesExactlyTheTwentyThreeTexts)
+struct FileMenuTexts {
+    const char* sentence;
+    bool applicationMenu;
+    const char* fileMenu;
+    const char* quit;
+};
+
+// CTest names each row after its sentence.
+void PrintTo(const FileMenuTexts& row, std::ostream* out)
 {
-    WindowWithMenuBar fixture;
+    *out << row.sentence;
+}
+
+class EnglishTextsOfTheBar : public EnglishMenuTexts, public testing::WithParamInterface<FileMenuTexts> {};
+
+TEST_P(EnglishTextsOfTheBar, changeTheListedTextsAndNoOther)
+{
+    const FileMenuTexts& row = GetParam();
+    WindowWithFreshMenuBar fresh(row.applicationMenu);
+    WindowWithMenuBar& fixture = fresh.fixture;
     const QHash<QString, QString> french = TextsOf(fixture.bar);
     App().LangFR = false;
     fixture.window->SetEnglishMenuTexts();
     const QHash<QString, QString> now = TextsOf(fixture.bar);
+    QHash<QString, QString> expected = kEnglish;
+    expected.insert("FileMenu", QString::fromUtf8(row.fileMenu));
+    expected.insert("FileQuit", QString::fromUtf8(row.quit));
     ASSERT_EQ(now.size(), 39);
     for (auto it = now.cbegin(); it != now.cend(); ++it)
-        EXPECT_EQ(it.value(), kEnglish.value(it.key(), french.value(it.key()))) << qPrintable(it.key());
-    EXPECT_EQ(now.value("FileQuit"), QStringLiteral("&Quitter"));
+        EXPECT_EQ(it.value(), expected.value(it.key(), french.value(it.key()))) << qPrintable(it.key());
     EXPECT_EQ(now.value("EditMenu"), QStringLiteral("&Édition"));
     EXPECT_EQ(fixture.window->FiltersMenu()->menu<QMenu*>()->title(), QStringLiteral("View"))
         << "a menu's title follows its item";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuSystems, EnglishTextsOfTheBar,
+    testing::Values(FileMenuTexts{"the File menu that shows without an application menu speaks English", false,
+                                  "&File", "&Quit"},
+                    FileMenuTexts{"the system's application menu keeps the hidden File menu and quit item as built",
+                                  true, "&Fichier", "&Quitter"}));
 
 TEST_F(EnglishMenuTexts, AFrenchInterfaceChangesNothing)
 {

@@ -258,6 +258,9 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
         {"Entités.app", "<key>LSApplicationCategoryType</key><string>public.app-category.games&amp;</string>", 3},
         {"Gigogne.app", NestedBinaryPlist(100'000), 3},
         {"Démultiplié.app", NestedBinaryPlist(40, 2), 3},
+        {"Clé Nulle.app", NulKeyPlist(), 3},
+        {"Catégorie Nulle.app", NulStringPlist("LSApplicationCategoryType"), 3},
+        {"Seize Go.app", SharedDataPlist(512, 2, 64 * 1024), 3},
     };
     for (const Case& c : cases) {
         if (c.info.isNull())
@@ -276,6 +279,13 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     sample_bundles::WriteBundle(f.applications(), corrupt);
     sample_bundles::BundleSpec notAnIcon{"Pas d'Icône.app", "org.example.none", kGames, false, false, "GIF89a"};
     sample_bundles::WriteBundle(f.applications(), notAnIcon);
+    // Files of /proc say they are empty and may hold terabytes.
+    const QString endless = QStringLiteral("/proc/self/pagemap");
+    sample_bundles::BundleSpec endlessIcon{"Icône Sans Fin.app", "org.example.endless", kGames, false, false, "x"};
+    const QString iconFile = sample_bundles::WriteBundle(f.applications(), endlessIcon) + "/Contents/Resources/AppIcon.icns";
+    ASSERT_TRUE(QFile::remove(iconFile) && QFile::link(endless, iconFile));
+    QDir().mkpath(f.applications() + "/Sans Fin.app/Contents");
+    ASSERT_TRUE(QFile::link(endless, f.applications() + "/Sans Fin.app/Contents/Info.plist"));
     // A pipe in place of the Info.plist: opening it would wait for a writer.
     QDir().mkpath(f.applications() + "/Tuyau.app/Contents");
     ASSERT_EQ(mkfifo(QFile::encodeName(f.applications() + "/Tuyau.app/Contents/Info.plist").constData(), 0600), 0);
@@ -285,13 +295,13 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     ASSERT_TRUE(hugeFile.resize(64LL * 1024 * 1024));
 
     f.scan();
-    EXPECT_EQ(f.window->toutesLesApps.size(), std::size(cases) + 5);
+    EXPECT_EQ(f.window->toutesLesApps.size(), std::size(cases) + 7);
     for (const Case& c : cases) {
         const AppInfoRef app = f.app(QString::fromUtf8(c.name).chopped(4));
         EXPECT_EQ(app->categorieApp, c.category) << c.name;
         EXPECT_TRUE(app->icone) << c.name;
     }
-    for (const char* name : {"Icône Tronquée", "Icône Abîmée", "Pas d'Icône"}) {
+    for (const char* name : {"Icône Tronquée", "Icône Abîmée", "Pas d'Icône", "Icône Sans Fin"}) {
         EXPECT_EQ(f.app(name)->categorieApp, 4) << name;
         EXPECT_EQ(f.app(name)->icone->size(), QSize(48, 48)) << name;
     }
@@ -301,6 +311,10 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     EXPECT_TRUE(f.log.lines.contains("Erreur lecture Énorme.app: Info.plist trop volumineux"));
     EXPECT_TRUE(f.log.lines.contains("Erreur lecture Tuyau.app: Info.plist n'est pas un fichier"));
     EXPECT_EQ(f.app("Tuyau")->categorieApp, 3);
+    EXPECT_TRUE(f.app("Clé Nulle")->bundleIdentifier.isEmpty());
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture Sans Fin.app: Info.plist trop volumineux"));
+    EXPECT_EQ(f.app("Sans Fin")->categorieApp, 3);
+    EXPECT_TRUE(f.app("Sans Fin")->bundleIdentifier.isEmpty());
     EXPECT_FALSE(f.log.contains("Erreur lors du chargement"));
 }
 

@@ -171,6 +171,13 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
          QStringLiteral("⚠️ Erreur requête: no such table: ZOBJECT")},
         {"a folder in the database's place", [&] { QDir().mkpath(path); },
          QStringLiteral("⚠️ Erreur connexion: ")},
+        {"an identifier of two megabytes",
+         [&] {
+             makeDatabase(path, {},
+                          "CREATE VIEW ZOBJECT AS SELECT '/app/usage' AS ZSTREAMNAME, "
+                          "hex(zeroblob(1000000)) || '.a' AS ZVALUESTRING, 1e12 AS ZSTARTDATE");
+         },
+         QStringLiteral("⚠️ Erreur requête: string or blob too big")},
     };
     for (const Row& row : rows) {
         QDir(path).removeRecursively();
@@ -181,6 +188,40 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
         ASSERT_EQ(log.lines.size(), 1) << row.what;
         EXPECT_TRUE(log.lines.first().startsWith(row.line)) << row.what << ": " << log.lines.first().toStdString();
     }
+}
+
+// A clock that has moved on by a tenth of a second at every reading.
+class TickingClock : public FakeClock {
+public:
+    qint64 microseconds() override { return now += 100'000; }
+};
+
+TEST(UsageStatistics, AQueryThatWouldNeverEndIsStoppedAsAQueryFailure)
+{
+    ScopedHome home;
+    // One usage event after another, for ever: the grouping never ends.
+    makeDatabase(databasePath(home.path()), {},
+                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                 "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
+    TickingClock clock;
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+}
+
+TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
+{
+    ScopedHome home;
+    makeDatabase(databasePath(home.path()), {},
+                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 50000) "
+                 "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.' || n AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
+    FakeClock clock;
+    LogCapture log;
+    const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(30);
+    EXPECT_FALSE(counts.isEmpty());
+    EXPECT_LT(counts.size(), 50'000);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
 }
 
 TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -48,7 +49,9 @@ public:
     {
         if (copyFails)
             throw IOError("copie impossible");
-        return makePicture(QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied));
+        // No picture holds more than int pixels a side: past that the copy is empty.
+        const bool fits = w <= std::numeric_limits<int>::max() && h <= std::numeric_limits<int>::max();
+        return makePicture(fits ? QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied) : QImage());
     }
 };
 

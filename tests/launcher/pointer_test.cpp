@@ -51,8 +51,9 @@ TEST_F(PointerTest, CellEdgesCountAsInside)
     };
     for (const auto& row : rows) {
         SetUp();
+        const QString first = bundle(0); // the close empties the lists
         press(row.x, row.y);
-        EXPECT_EQ(workspace.opened, row.launches ? QStringList{bundle(0)} : QStringList{}) << row.reads;
+        EXPECT_EQ(workspace.opened, row.launches ? QStringList{first} : QStringList{}) << row.reads;
         EXPECT_TRUE(closed()) << row.reads << ": a launch or a press on empty space closes";
         workspace.opened.clear();
         eventLoop.quits.clear();
@@ -90,8 +91,9 @@ TEST_F(PointerTest, FocusedItemIsLaunchedWhereverThePressFalls)
 {
     window->mFocusActif = true;
     window->mIndexFocus = 3;
+    const QString focused = bundle(3);
     press(250 + 3 * 152, 150 + 152); // item 10
-    EXPECT_EQ(workspace.opened, QStringList{bundle(3)});
+    EXPECT_EQ(workspace.opened, QStringList{focused});
     EXPECT_TRUE(closed());
 }
 
@@ -100,8 +102,9 @@ TEST_F(PointerTest, FocusOnADeletedBundleCountsAsNoFocus)
     window->mFocusActif = true;
     window->mIndexFocus = 3;
     ASSERT_TRUE(QDir(bundle(3)).removeRecursively());
+    const QString pressed = bundle(10);
     press(250 + 3 * 152, 150 + 152);
-    EXPECT_EQ(workspace.opened, QStringList{bundle(10)});
+    EXPECT_EQ(workspace.opened, QStringList{pressed});
 }
 
 TEST_F(PointerTest, DeletedBundleQuitsWithoutLaunchingUnlessKeptOpen)

@@ -113,4 +113,26 @@ TEST(BookmarkReader, RejectsHostileStructures)
     }
 }
 
+TEST(BookmarkReader, APathLongerThanASystemPathIsNoPath)
+{
+    const QString name(255, QLatin1Char('x'));
+    const struct {
+        const char* what;
+        QByteArray bookmark;
+        bool read;
+    } rows[] = {
+        {"100 KB of references to one name of 255 bytes would make a path of 6 MB",
+         MakeRepeatingBookmark(name, 25'000), false},
+        {"sixteen names of 255 bytes make a path of 4096 bytes, one more than a path may hold",
+         MakeRepeatingBookmark(name, 16), false},
+        {"a path of 4095 bytes is read", MakeBookmark(QStringList(15, name) << QString(254, QLatin1Char('y'))), true},
+    };
+    for (const auto& row : rows) {
+        const auto path = ReadBookmarkPath(row.bookmark);
+        ASSERT_EQ(path.has_value(), row.read) << row.what;
+        if (path)
+            EXPECT_EQ(path->toUtf8().size(), 4095) << row.what;
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/hidden_flag.h"
+#include "support/doubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,25 @@ TEST_F(DotHidden, NothingIsWrittenWithoutCause)
     EXPECT_EQ(list(), QByteArray("<none>")) << "a bundle that is not there";
     flag.setHidden(bundle(QStringLiteral("Two\nLines.app")), true);
     EXPECT_EQ(list(), QByteArray("<none>")) << "a name that no line can hold";
+}
+
+TEST_F(DotHidden, AListFarLargerThanAnyRealOneIsLeftUntouchedAndLogged)
+{
+    writeList("Other.app\n");
+    QFile file(folder.path() + QStringLiteral("/.hidden"));
+    constexpr qint64 kSize = 64 * 1024 * 1024; // sparse: no disk is used
+    ASSERT_TRUE(file.resize(kSize));
+    const QString mail = bundle(QStringLiteral("Mail.app"));
+    LogCapture log;
+    flag.setHidden(mail, true);
+    flag.setHidden(mail, false);
+    EXPECT_EQ(QFileInfo(file).size(), kSize);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(10), QByteArray("Other.app\n"));
+    ASSERT_TRUE(file.seek(kSize - 64));
+    EXPECT_EQ(file.read(64), QByteArray(64, '\0'));
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines.first(), QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + file.fileName());
 }
 
 TEST_F(DotHidden, AListThatIsNotAPlainFileOfTheFolderIsLeftAlone)

@@ -21,9 +21,8 @@ TEST(PamPasswordCheck, AWrongPasswordIsRefusedAndWiped)
     if (user.isEmpty() || !QFile::exists(QStringLiteral("/etc/pam.d/") + QLatin1String(kServiceName)))
         GTEST_SKIP() << "no account or no PAM service \"" << kServiceName << "\" on this machine";
     QByteArray password("not the password of this account");
-    const std::optional<QString> failure = CheckAccountPassword(user, password);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->isEmpty());
+    const std::optional<QString> failure = CheckAccountPassword(user, password, platform::TextLanguage::English);
+    EXPECT_EQ(failure, QStringLiteral("Authentication failure"));
     EXPECT_TRUE(password.isEmpty()) << "the password is not kept";
 }
 
@@ -62,14 +61,15 @@ std::optional<platform::AuthenticationAnswer> evaluate(platform::AuthenticationC
     return received;
 }
 
-TEST(PamAuthentication, AsksThePasswordAndAnswersOnTheMainThread)
+TEST(PamAuthentication, AsksThePasswordAndAnswersOnTheMainThreadInTheLanguageAsked)
 {
     auto& authentication = platform::defaultImplementation<platform::LocalAuthentication>();
     ASSERT_TRUE(authentication.available());
     const auto context = authentication.makeContext();
+    context->textLanguage = platform::TextLanguage::French;
     std::optional<QString> error;
     EXPECT_FALSE(context->canEvaluatePolicy(1, error));
-    EXPECT_TRUE(error.has_value());
+    EXPECT_EQ(error, QStringLiteral("Méthode d'authentification non prise en charge."));
     error.reset();
     if (!context->canEvaluatePolicy(platform::kPolicyDeviceOwnerAuthentication, error))
         GTEST_SKIP() << "PAM cannot be used here: " << error.value_or(QString()).toStdString();
@@ -78,13 +78,17 @@ TEST(PamAuthentication, AsksThePasswordAndAnswersOnTheMainThread)
     const auto cancelled = evaluate(*context);
     ASSERT_TRUE(cancelled);
     EXPECT_FALSE(cancelled->success);
-    EXPECT_EQ(cancelled->error, QStringLiteral("Canceled by user."));
+    EXPECT_EQ(cancelled->error, QStringLiteral("Annulé par l'utilisateur."));
 
     answerDialogWith(QStringLiteral("not the password of this account"));
     const auto refused = evaluate(*context);
     ASSERT_TRUE(refused);
     EXPECT_FALSE(refused->success);
-    EXPECT_FALSE(refused->error.value_or(QString()).isEmpty());
+    EXPECT_EQ(refused->error, QStringLiteral("Échec de l'authentification"));
+
+    context->textLanguage = platform::TextLanguage::English;
+    answerDialogWith(std::nullopt);
+    EXPECT_EQ(evaluate(*context).value_or(platform::AuthenticationAnswer{}).error, QStringLiteral("Canceled by user."));
 }
 
 } // namespace

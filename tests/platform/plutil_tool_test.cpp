@@ -1,5 +1,6 @@
 #include "platform/command_runner.h"
 #include "sample_bundles/sample_bundles.h"
+#include "support/hostile_plists.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,6 +61,29 @@ TEST(PlutilTool, FailsWithAMessageWhenThereIsNoValue)
     }
     EXPECT_EQ(RunCommand({"plutil", "-extract", "K", "json", "-o", "-", withoutKey}).exitCode, 1);
     EXPECT_EQ(RunCommand({"plutil", "-lint", withoutKey}).exitCode, 1);
+}
+
+TEST(PlutilTool, AValueThatCannotBeWrittenAsXmlIsNotExtracted)
+{
+    QTemporaryDir root;
+    const QString path = root.filePath("Info.plist");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"a UTF-16 string holding U+0000 in a binary list", NulStringPlist("LSApplicationCategoryType")},
+        {"an XML string holding a NUL byte",
+         QByteArray("<plist><dict><key>LSApplicationCategoryType</key><string>public.app-category.") + '\0'
+             + "games</string></dict></plist>"},
+        {"a value of 2^14 leaves 50 levels down, whose indented XML passes a megabyte",
+         DeepWidePlist("LSApplicationCategoryType", 50, 14)},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(sample_bundles::WriteFile(path, row.bytes));
+        const platform::CommandResult result = extract("LSApplicationCategoryType", path);
+        EXPECT_EQ(result.exitCode, 1) << row.what;
+        EXPECT_FALSE(result.output.contains("<string>")) << row.what << ": " << qPrintable(result.output);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/main_bundle.h"
 #include "platform/preferences_folder.h"
+#include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
@@ -153,6 +154,26 @@ TEST(DefaultsReadStandIn, FailsForAMissingKeyOrAFileItCannotRead)
     for (const QByteArray& bytes : unreadable) {
         folder.write(bytes);
         EXPECT_NE(defaultsRead(folder.file(), "Present").exitCode, 0) << bytes.constData();
+    }
+}
+
+TEST(DefaultsReadStandIn, AValueTooLargeToPrintIsNoAnswer)
+{
+    PreferencesSandbox folder;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"a chain 50 deep above 2^14 leaves prints 4 million characters", DeepWidePlist("NombreLignes", 50, 14)},
+        {"the data of a megabyte prints as 2 million hexadecimal digits",
+         BinaryPlist({{"NombreLignes", plist_new_data(QByteArray(1024 * 1024, 'x').constData(), 1024 * 1024)}})},
+        {"a chain 480 deep above 2^18 leaves", DeepWidePlist("NombreLignes", 480, 18)},
+    };
+    for (const auto& row : rows) {
+        folder.write(row.bytes);
+        const auto result = defaultsRead(folder.file(), "NombreLignes");
+        ASSERT_NE(result.exitCode, 0) << row.what;
+        EXPECT_LT(result.output.size(), 1000) << row.what;
     }
 }
 

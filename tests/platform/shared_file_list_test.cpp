@@ -126,6 +126,20 @@ TEST(LinuxSharedFileList, ItemsThatDoNotResolveAreSkippedOthersKept)
     EXPECT_EQ(resolvedPaths(lists), QStringList{QStringLiteral("/Applications/Bitwarden.app")});
 }
 
+TEST(SharedFileListStore, ReadsAThousandItemsAtMost)
+{
+    ScopedHome home;
+    const QString store = RecentApplicationsStorePath(home.path());
+    const QByteArray bookmark = MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Notes.app")});
+    for (const qsizetype items : {1000, 1001}) {
+        WriteFile(store, MakeSharedFileListStore(QList<QByteArray>(items, bookmark)));
+        const auto read = platform::linux_impl::ReadSharedFileListStore(store);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), 1000) << items;
+        EXPECT_EQ(read->last(), bookmark);
+    }
+}
+
 // A pipe in the store's place would wait for a writer for ever.
 TEST(LinuxSharedFileList, AStoreThatIsAPipeHasNoSnapshotAndDoesNotWait)
 {

@@ -54,7 +54,8 @@ TEST_F(SettingsLoading, AFileWithoutSettingsGivesTheDefaults)
                            "  <key>CouleurFondRouge</key>\n  <string>rouge</string>\n"
                            "  <key>NSSwitch1State</key>\n  <string>yes</string>\n"
                            "  <key>PeriodePopularApps</key>\n  <array/>\n"),
-          NestedBinaryPlist(100'000)}) {
+          NestedBinaryPlist(100'000), NulKeyPlist(), SharedDataPlist(512, 2, 64 * 1024),
+          DeepWidePlist("NombreLignes", 480, 18)}) {
         preferences.write(bytes);
         EXPECT_EQ(load(), kDefaults) << bytes.left(300).constData();
     }

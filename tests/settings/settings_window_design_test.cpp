@@ -35,7 +35,7 @@ TEST_F(SettingsWindowTest, ControlsComeInTheirOrderWithTheirDesign)
         {"Label1", "QLabel", {43, 20, 290, 20}, "Nombre de lignes"},
         {"Label2", "QLabel", {43, 61, 273, 20}, "Nombre de colonnes"},
         {"Label3", "QLabel", {43, 104, 297, 20}, "Taille de la police des titres"},
-        {"Label4", "QLabel", {43, 152, 100, 20}, "Couleur du fond"},
+        {"Label4", "QLabel", {43, 152, 297, 20}, "Couleur du fond"},
         {"Separator1", "QFrame", {20, 241, 428, 20}, {}},
         {"Slider1", "QSlider", {298, 199, 134, 30}, {}},
         {"Label5", "QLabel", {43, 199, 243, 20}, "Transparence du fond"},
@@ -48,7 +48,7 @@ TEST_F(SettingsWindowTest, ControlsComeInTheirOrderWithTheirDesign)
         {"Label7", "QLabel", {43, 376, 257, 20}, "Protection des applications masquées"},
         {"Separator3", "QFrame", {20, 302, 428, 20}, {}},
         {"PopupMenuPopularApps", "QComboBox", {352, 273, 80, 20}, {}},
-        {"Label8", "QLabel", {43, 273, 290, 20}, "Période d'analyse des apps populaires (jours)"},
+        {"Label8", "QLabel", {43, 265, 297, 36}, "Période d'analyse des apps populaires (jours)"},
         {"Canvas1", "Canvas", {352, 152, 80, 22}, {}},
     };
     QObjectList created = window.children();

@@ -1,5 +1,7 @@
 #include "support/doubles.h"
 
+#include "app/moxel.h"
+
 bool LogCapture::contains(const QString& fragment) const
 {
     return count(fragment) > 0;
@@ -23,4 +25,13 @@ platform::DialogButton FakeDialogs::showModal(const platform::MessageDialogReque
 {
     shown.append(request);
     return nextAnswers.isEmpty() ? platform::DialogButton::Cancel : nextAnswers.dequeue();
+}
+
+void StartUpWithLocale(const char* appleLocale)
+{
+    FakeCommandRunner runner;
+    runner.answer = [appleLocale](const QStringList&) {
+        return platform::CommandResult{0, QString::fromUtf8(appleLocale) + QLatin1Char('\n')};
+    };
+    App().Event_Opening();
 }

@@ -43,6 +43,10 @@ private:
     platform::ScopedService<platform::CommandRunner> scope_;
 };
 
+// Start-up's reading of the system locale (AppleLocale), which sets the
+// interface language and Qt's own texts with it.
+void StartUpWithLocale(const char* appleLocale);
+
 class FakeSystemInfo : public platform::SystemInfo {
 public:
     explicit FakeSystemInfo(bool mojaveOrNewer) : mojave(mojaveOrNewer), scope_(*this) {}

@@ -32,14 +32,14 @@ void padTo4(QByteArray& bytes)
         bytes.append('\0');
 }
 
-} // namespace
-
-QByteArray MakeBookmark(const QStringList& pathComponents)
+// Bookmark data whose path array names the string records `strings`, each
+// element giving the number of its record.
+QByteArray bookmarkNaming(const QStringList& strings, const QList<int>& path)
 {
     // Data area: first-TOC offset, the component strings, the path array, the TOC.
     QByteArray data(4, '\0');
     QList<quint32> stringOffsets;
-    for (const QString& component : pathComponents) {
+    for (const QString& component : strings) {
         stringOffsets.append(quint32(data.size()));
         const QByteArray utf8 = component.toUtf8();
         appendU32(data, quint32(utf8.size()));
@@ -48,10 +48,10 @@ QByteArray MakeBookmark(const QStringList& pathComponents)
         padTo4(data);
     }
     const quint32 arrayOffset = quint32(data.size());
-    appendU32(data, quint32(4 * stringOffsets.size()));
+    appendU32(data, quint32(4 * path.size()));
     appendU32(data, 0x0601);
-    for (quint32 offset : stringOffsets)
-        appendU32(data, offset);
+    for (int string : path)
+        appendU32(data, stringOffsets[string]);
     const quint32 tocOffset = quint32(data.size());
     appendU32(data, 20 + 12 - 8);
     appendU32(data, 0xFFFFFFFE);
@@ -70,6 +70,21 @@ QByteArray MakeBookmark(const QStringList& pathComponents)
     appendU32(bookmark, 48);
     bookmark.append(QByteArray(32, '\0'));
     return bookmark + data;
+}
+
+} // namespace
+
+QByteArray MakeBookmark(const QStringList& pathComponents)
+{
+    QList<int> path;
+    for (int i = 0; i < pathComponents.size(); ++i)
+        path.append(i);
+    return bookmarkNaming(pathComponents, path);
+}
+
+QByteArray MakeRepeatingBookmark(const QString& component, int times)
+{
+    return bookmarkNaming({component}, QList<int>(times, 0));
 }
 
 QByteArray MakeSharedFileListStore(const QList<QByteArray>& bookmarks)

@@ -22,6 +22,8 @@ private:
 
 // Bookmark data ("book") whose path entry holds these components.
 QByteArray MakeBookmark(const QStringList& pathComponents);
+// Bookmark data whose path array names one string record `times` times.
+QByteArray MakeRepeatingBookmark(const QString& component, int times);
 
 // A shared-file-list store (keyed archive, binary property list) with one item
 // per bookmark; a null QByteArray makes an item without a bookmark.

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <climits>
 
 namespace platform::linux_impl {
 
@@ -69,12 +70,18 @@ std::optional<QString> pathFromArray(const BookmarkBytes& bytes, quint64 dataSta
     if (!array || array->length == 0)
         return std::nullopt;
     QStringList components;
+    quint64 pathBytes = 0;
     for (quint64 i = 0; i + 4 <= array->length; i += 4) {
         const auto offset = bytes.u32(array->data + i);
         // Each element must be a string: an element naming an array (itself
         // or another) ends the read instead of being followed.
         const auto string = offset ? recordAt(bytes, dataStart + *offset, kStringType) : std::nullopt;
         if (!string)
+            return std::nullopt;
+        // Elements may all name one string record: the path is bounded by
+        // what a path can hold, not by the size of the data.
+        pathBytes += 1 + string->length;
+        if (pathBytes >= PATH_MAX)
             return std::nullopt;
         const QString component = QString::fromUtf8(*bytes.slice(string->data, string->length));
         if (!isFileName(component))

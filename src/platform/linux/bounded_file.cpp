@@ -1,5 +1,6 @@
 #include "platform/linux/bounded_file.h"
 
+#include "platform/bounded_read.h"
 #include "platform/linux/plist_file.h"
 
 #include <QFile>
@@ -13,14 +14,9 @@ std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    if (file.size() > maxBytes)
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.size() > maxBytes) // grown since
-        return std::nullopt;
-    return bytes;
+    return ReadAtMost(file, maxBytes);
 }
 
 QVariantMap ReadBoundedBundleInfo(const QString& bundlePath)

@@ -1,6 +1,7 @@
 #include "platform/linux/curl_http_client.h"
 
 #include "platform/errors.h"
+#include "platform/network_interfaces.h"
 
 #include <QByteArray>
 #include <cerrno>
@@ -28,65 +29,84 @@ size_t appendToBody(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
-void initialiseCurlOnce()
+NetworkError libraryFailure(TextLanguage language)
+{
+    return NetworkError(InLanguage(language, "The network library could not be initialised.",
+                                   "La bibliothèque réseau n'a pas pu être initialisée."),
+                        url_error::kUnknown);
+}
+
+void initialiseCurlOnce(TextLanguage language)
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
-        throw NetworkError(QStringLiteral("The network library could not be initialised."), url_error::kUnknown);
+        throw libraryFailure(language);
 }
 
-// The URL-loading number and description for a failed transfer, worded as the
-// platform's own descriptions are.
-NetworkError errorFor(CURLcode code, long osErrno, const Download& download)
+} // namespace
+
+NetworkError TransferError(int curlCode, long osErrno, bool overCap, TextLanguage language)
 {
     using namespace url_error;
-    if (download.overCap || code == CURLE_FILESIZE_EXCEEDED)
-        return NetworkError(QStringLiteral("The resource exceeds the maximum size."), kDataLengthExceedsMaximum);
-    switch (code) {
+    const auto error = [language](int number, const char* english, const char* french) {
+        return NetworkError(InLanguage(language, english, french), number);
+    };
+    const auto offline = [&error] {
+        return error(kNotConnectedToInternet, "The Internet connection appears to be offline.",
+                     "La connexion Internet semble être désactivée.");
+    };
+    if (overCap || curlCode == CURLE_FILESIZE_EXCEEDED)
+        return error(kDataLengthExceedsMaximum, "The resource exceeds the maximum size.",
+                     "La ressource dépasse la taille maximale.");
+    switch (curlCode) {
     case CURLE_OPERATION_TIMEDOUT:
-        return NetworkError(QStringLiteral("The request timed out."), kTimedOut);
+        return error(kTimedOut, "The request timed out.", "La requête a expiré.");
     case CURLE_COULDNT_RESOLVE_HOST:
-        return NetworkError(QStringLiteral("A server with the specified hostname could not be found."),
-                            kCannotFindHost);
+        // An offline machine fails on the name before it tries to connect.
+        if (!use<NetworkInterfaces>().anyConnected())
+            return offline();
+        return error(kCannotFindHost, "A server with the specified hostname could not be found.",
+                     "Un serveur avec le nom d'hôte indiqué est introuvable.");
     case CURLE_COULDNT_CONNECT:
         if (osErrno == ENETUNREACH || osErrno == ENETDOWN)
-            return NetworkError(QStringLiteral("The Internet connection appears to be offline."),
-                                kNotConnectedToInternet);
-        return NetworkError(QStringLiteral("Could not connect to the server."), kCannotConnectToHost);
+            return offline();
+        return error(kCannotConnectToHost, "Could not connect to the server.", "Impossible de se connecter au serveur.");
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-        return NetworkError(QStringLiteral("unsupported URL"), kUnsupportedUrl);
+        return error(kUnsupportedUrl, "unsupported URL", "URL non prise en charge");
     case CURLE_TOO_MANY_REDIRECTS:
-        return NetworkError(QStringLiteral("too many HTTP redirects"), kHttpTooManyRedirects);
+        return error(kHttpTooManyRedirects, "too many HTTP redirects", "trop de redirections HTTP");
     case CURLE_PEER_FAILED_VERIFICATION:
-        return NetworkError(QStringLiteral("The certificate for this server is invalid."),
-                            kServerCertificateUntrusted);
+        return error(kServerCertificateUntrusted, "The certificate for this server is invalid.",
+                     "Le certificat de ce serveur n'est pas valide.");
     case CURLE_SSL_CONNECT_ERROR:
-        return NetworkError(QStringLiteral("A TLS error caused the secure connection to fail."),
-                            kSecureConnectionFailed);
+        return error(kSecureConnectionFailed, "A TLS error caused the secure connection to fail.",
+                     "Une erreur TLS a entraîné l'échec de la connexion sécurisée.");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
-        return NetworkError(QStringLiteral("The network connection was lost."), kNetworkConnectionLost);
-    default:
-        return NetworkError(QString::fromUtf8(curl_easy_strerror(code)), kUnknown);
+        return error(kNetworkConnectionLost, "The network connection was lost.", "La connexion réseau a été perdue.");
+    default: {
+        // libcurl's own wording, in English only.
+        const QString detail = QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode)));
+        return NetworkError(language == TextLanguage::French ? QStringLiteral("Erreur réseau : ") + detail : detail,
+                            kUnknown);
+    }
     }
 }
-
-} // namespace
 
 const char* redirectSchemesFor(const QString& url)
 {
     return url.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive) ? "https" : "http,https";
 }
 
-QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeout)
+QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeout, TextLanguage language)
 {
-    initialiseCurlOnce();
+    initialiseCurlOnce(language);
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
-        throw NetworkError(QStringLiteral("The network library could not be initialised."), url_error::kUnknown);
+        throw libraryFailure(language);
 
     Download download;
     download.cap = bodyCap_;
@@ -110,7 +130,7 @@ QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeou
     if (code != CURLE_OK) {
         long osErrno = 0;
         curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
-        throw errorFor(code, osErrno, download);
+        throw TransferError(code, osErrno, download.overCap, language);
     }
     return QString::fromUtf8(download.body);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/http_client.h"
 
 namespace platform {
@@ -12,11 +13,16 @@ public:
     static constexpr qsizetype kDefaultBodyCap = 1024 * 1024;
 
     explicit CurlHttpClient(qsizetype bodyCap = kDefaultBodyCap) : bodyCap_(bodyCap) {}
-    QString get(const QString& url, std::chrono::milliseconds timeout) override;
+    QString get(const QString& url, std::chrono::milliseconds timeout, TextLanguage language) override;
 
 private:
     qsizetype bodyCap_;
 };
+
+// The URL-loading error for a failed transfer (libcurl's code, the system's
+// errno of a failed connection, whether the body passed the cap), worded as
+// the platform's own descriptions are, in `language`.
+NetworkError TransferError(int curlCode, long osErrno, bool overCap, TextLanguage language);
 
 // The schemes a redirect may lead to: a secure request never falls back to
 // plain http, which would give up the verified peer.

@@ -15,8 +15,10 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Preferences files hold kilobytes; tens of megabytes are still read whole.
-constexpr qint64 kMaxPreferencesBytes = 512 * 1024 * 1024;
+// Preferences files hold kilobytes; past this a file is not read at all.
+constexpr qint64 kMaxPreferencesBytes = 8 * 1024 * 1024;
+// The longest answer printed; a longer one fails instead of being built.
+constexpr qsizetype kMaxDescriptionChars = 1024 * 1024;
 
 // libplist reads reals with strtod, which follows the locale's decimal mark:
 // under a French locale "0.5" would read as 0. Parsing runs with the C
@@ -47,8 +49,6 @@ private:
     locale_t previous_ = nullptr;
 };
 
-QString describe(const QVariant& value, int depth);
-
 // Old-style property-list text, as the tool prints arrays and dictionaries.
 QString quotedIfNeeded(const QString& text)
 {
@@ -60,52 +60,98 @@ QString quotedIfNeeded(const QString& text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString describeNested(const QVariant& value, int depth)
-{
-    if (value.typeId() == QMetaType::QString)
-        return quotedIfNeeded(value.toString());
-    return describe(value, depth);
-}
+// A value's text, written once into one buffer: nested containers indent
+// each line by their depth, so a text built level by level would be copied
+// again at every level. Writing stops once the text passes the bound.
+class Description {
+public:
+    std::optional<QString> of(const QVariant& value)
+    {
+        text_.clear();
+        overflow_ = false;
+        write(value, 0);
+        if (full())
+            return std::nullopt;
+        return text_;
+    }
 
-QString describe(const QVariant& value, int depth)
-{
-    const QString indent(4 * depth, QLatin1Char(' '));
-    const QString inner(4 * (depth + 1), QLatin1Char(' '));
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double:
-        // The shortest text that reads back as the very same double.
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QDateTime:
-        return value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
-    case QMetaType::QByteArray: {
-        const QByteArray data = value.toByteArray();
-        return QStringLiteral("{length = %1, bytes = 0x%2}").arg(data.size()).arg(QString::fromLatin1(data.toHex()));
+private:
+    bool full() const { return overflow_ || text_.size() > kMaxDescriptionChars; }
+
+    void indent(int depth) { text_.resize(text_.size() + 4 * depth, QLatin1Char(' ')); }
+
+    void writeNested(const QVariant& value, int depth)
+    {
+        if (value.typeId() == QMetaType::QString)
+            text_ += quotedIfNeeded(value.toString());
+        else
+            write(value, depth);
     }
-    case QMetaType::QVariantList: {
-        QStringList items;
-        for (const QVariant& item : value.toList())
-            items.append(inner + describeNested(item, depth + 1));
-        return QStringLiteral("(\n") + items.join(QStringLiteral(",\n")) + (items.isEmpty() ? "" : "\n") + indent
-               + QLatin1Char(')');
+
+    void write(const QVariant& value, int depth)
+    {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            text_ += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+            break;
+        case QMetaType::LongLong:
+            text_ += QString::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            // The shortest text that reads back as the very same double.
+            text_ += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+            break;
+        case QMetaType::QString:
+            text_ += value.toString();
+            break;
+        case QMetaType::QDateTime:
+            text_ += value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray data = value.toByteArray();
+            if (text_.size() + 2 * data.size() > kMaxDescriptionChars) {
+                overflow_ = true;
+                break;
+            }
+            text_ += QStringLiteral("{length = %1, bytes = 0x%2}").arg(data.size()).arg(QString::fromLatin1(data.toHex()));
+            break;
+        }
+        case QMetaType::QVariantList: {
+            const QVariantList items = value.toList();
+            text_ += QStringLiteral("(\n");
+            for (qsizetype i = 0; i < items.size() && !full(); ++i) {
+                if (i)
+                    text_ += QStringLiteral(",\n");
+                indent(depth + 1);
+                writeNested(items[i], depth + 1);
+            }
+            if (!items.isEmpty())
+                text_ += QLatin1Char('\n');
+            indent(depth);
+            text_ += QLatin1Char(')');
+            break;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = value.toMap();
+            text_ += QStringLiteral("{\n");
+            for (auto it = map.cbegin(); it != map.cend() && !full(); ++it) {
+                indent(depth + 1);
+                text_ += quotedIfNeeded(it.key()) + QStringLiteral(" = ");
+                writeNested(it.value(), depth + 1);
+                text_ += QStringLiteral(";\n");
+            }
+            indent(depth);
+            text_ += QLatin1Char('}');
+            break;
+        }
+        default:
+            break;
+        }
     }
-    case QMetaType::QVariantMap: {
-        QString text = QStringLiteral("{\n");
-        const QVariantMap map = value.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            text += inner + quotedIfNeeded(it.key()) + QStringLiteral(" = ") + describeNested(it.value(), depth + 1)
-                    + QStringLiteral(";\n");
-        return text + indent + QLatin1Char('}');
-    }
-    default:
-        return QString();
-    }
-}
+
+    QString text_;
+    bool overflow_ = false;
+};
 
 bool isContainer(const QVariant& value)
 {
@@ -122,6 +168,7 @@ struct LastFile {
     QByteArray bytes;
     QHash<QString, QString> answers;
     QSet<QString> containers;
+    QSet<QString> tooLarge;
 };
 
 std::optional<QVariant> parse(const QByteArray& bytes)
@@ -141,22 +188,30 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
     // Regular files only: a pipe in the file's place would wait for a writer
     // and hold the start-up for good.
     const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesBytes).value_or(QByteArray());
+    Description description;
     if (last.path != path || last.bytes != bytes) {
-        last = LastFile{path, bytes, {}, {}};
+        last = LastFile{path, bytes, {}, {}, {}};
         const std::optional<QVariant> root = parse(bytes);
         const QVariantMap entries = root ? root->toMap() : QVariantMap();
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             if (isContainer(*it))
                 last.containers.insert(it.key());
+            else if (const std::optional<QString> text = description.of(*it))
+                last.answers.insert(it.key(), *text);
             else
-                last.answers.insert(it.key(), describe(*it, 0));
+                last.tooLarge.insert(it.key());
         }
     }
 
     if (const auto found = last.answers.constFind(key); found != last.answers.cend())
         return {0, *found + QLatin1Char('\n')};
-    if (last.containers.contains(key))
-        return {0, describe(parse(bytes)->toMap().value(key), 0) + QLatin1Char('\n')};
+    if (last.containers.contains(key)) {
+        if (const std::optional<QString> text = description.of(parse(bytes)->toMap().value(key)))
+            return {0, *text + QLatin1Char('\n')};
+        last.tooLarge.insert(key);
+    }
+    if (last.tooLarge.contains(key))
+        return {1, QStringLiteral("\nThe value of (%1, %2) is too large to print\n").arg(path, key)};
     return {1, QStringLiteral("\nThe domain/default pair of (%1, %2) does not exist\n").arg(path, key)};
 }
 

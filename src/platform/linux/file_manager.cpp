@@ -80,7 +80,9 @@ public:
             if (error.isEmpty())
                 return;
         }
-        // The default handler, waited for; a URI never reads as an option.
+        // The default handler: gio and xdg-open end as soon as they have
+        // started it, so only a failure to start is known. A URI never reads
+        // as an option.
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         const CommandResult result = opener.isEmpty()
                                          ? RunCommand({QStringLiteral("gio"), QStringLiteral("open"), uriOf(path)})

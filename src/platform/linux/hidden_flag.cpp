@@ -1,5 +1,8 @@
 #include "platform/hidden_flag.h"
 
+#include "platform/bounded_read.h"
+#include "platform/system_log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +13,9 @@
 
 namespace platform {
 namespace {
+
+// A folder's list names a few applications; one past this is left alone.
+constexpr qint64 kMaxListBytes = 1024 * 1024;
 
 QByteArray withoutTrailingSlashes(QByteArray path)
 {
@@ -41,11 +47,18 @@ public:
         if (current.exists()) {
             if (!current.open(QIODevice::ReadOnly))
                 return;
-            QByteArray content = current.readAll();
-            if (content.endsWith('\n'))
-                content.chop(1);
-            if (!content.isEmpty())
-                lines = content.split('\n');
+            std::optional<QByteArray> content = ReadAtMost(current, kMaxListBytes);
+            if (!content) {
+                // Read and written back whole, a list of that size would cost
+                // as much memory and time as it has bytes.
+                if (current.error() == QFileDevice::NoError)
+                    SystemLogWrite(QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + listFile);
+                return;
+            }
+            if (content->endsWith('\n'))
+                content->chop(1);
+            if (!content->isEmpty())
+                lines = content->split('\n');
         }
 
         const qsizetype before = lines.size();

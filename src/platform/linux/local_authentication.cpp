@@ -22,9 +22,9 @@ namespace {
 
 using Answered = std::function<void(const AuthenticationAnswer&)>;
 
-QString userCancelText()
+QString userCancelText(TextLanguage language)
 {
-    return QStringLiteral("Canceled by user.");
+    return InLanguage(language, "Canceled by user.", "Annulé par l'utilisateur.");
 }
 
 void deliver(Answered answered, AuthenticationAnswer answer)
@@ -71,15 +71,18 @@ public:
     bool canEvaluatePolicy(int policy, std::optional<QString>& error) override
     {
         if (policy != kPolicyDeviceOwnerAuthentication)
-            error = QStringLiteral("Unsupported authentication policy.");
+            error = InLanguage(textLanguage, "Unsupported authentication policy.",
+                               "Méthode d'authentification non prise en charge.");
         else if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            error = QStringLiteral("No user interface to ask the password.");
+            error = InLanguage(textLanguage, "No user interface to ask the password.",
+                               "Aucune interface pour demander le mot de passe.");
         else if (linux_pam::CurrentUserName().isEmpty())
-            error = QStringLiteral("The current account cannot be found.");
+            error = InLanguage(textLanguage, "The current account cannot be found.", "Le compte actuel est introuvable.");
         else if (!QFile::exists(QStringLiteral("/etc/pam.d/")
                                 + QLatin1String(linux_pam::kServiceName))
                  && !QFile::exists(QStringLiteral("/etc/pam.conf")))
-            error = QStringLiteral("No password check is configured on this system.");
+            error = InLanguage(textLanguage, "No password check is configured on this system.",
+                               "Aucune vérification du mot de passe n'est configurée sur ce système.");
         return !error;
     }
 
@@ -91,15 +94,16 @@ public:
             return;
         }
         // The dialog runs from the event loop so that this call returns at once.
-        QTimer::singleShot(0, qApp, [reason, caption = localizedFallbackTitle, answered = std::move(answered)] {
+        QTimer::singleShot(0, qApp, [reason, caption = localizedFallbackTitle, language = textLanguage,
+                                     answered = std::move(answered)] {
             std::optional<QByteArray> password = askPassword(reason, caption);
             if (!password) {
-                deliver(answered, {false, userCancelText()});
+                deliver(answered, {false, userCancelText(language)});
                 return;
             }
-            QThreadPool::globalInstance()->start([answered, secret = std::move(*password)]() mutable {
+            QThreadPool::globalInstance()->start([answered, language, secret = std::move(*password)]() mutable {
                 const std::optional<QString> failure =
-                    linux_pam::CheckAccountPassword(linux_pam::CurrentUserName(), secret);
+                    linux_pam::CheckAccountPassword(linux_pam::CurrentUserName(), secret, language);
                 deliver(answered, {!failure, failure});
             });
         });

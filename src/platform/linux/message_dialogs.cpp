@@ -26,9 +26,12 @@ public:
         box.setInformativeText(request.explanation);
         box.setIcon(iconFor(request.iconType));
         QPushButton* action = box.addButton(request.actionCaption, QMessageBox::AcceptRole);
-        QPushButton* cancel = request.cancelVisible
-                                  ? box.addButton(request.cancelCaption, QMessageBox::RejectRole)
-                                  : nullptr;
+        QPushButton* cancel = nullptr;
+        if (request.cancelVisible) {
+            // Qt's standard button carries the translated caption.
+            cancel = request.cancelCaption.isEmpty() ? box.addButton(QMessageBox::Cancel)
+                                                     : box.addButton(request.cancelCaption, QMessageBox::RejectRole);
+        }
         QPushButton* alternate = request.alternateVisible
                                      ? box.addButton(request.alternateCaption, QMessageBox::DestructiveRole)
                                      : nullptr;

@@ -48,6 +48,40 @@ int converse(int count, const pam_message** messages, pam_response** responses, 
     return PAM_SUCCESS;
 }
 
+// The text of a failed status. PAM's own texts follow the process's locale
+// rather than the interface's language; these are Linux-PAM's English words
+// for the statuses that pam_start and pam_authenticate give.
+QString failureText(int status, TextLanguage language)
+{
+    switch (status) {
+    case PAM_AUTH_ERR:
+        return InLanguage(language, "Authentication failure", "Échec de l'authentification");
+    case PAM_MAXTRIES:
+        return InLanguage(language, "Have exhausted maximum number of retries for service",
+                          "Nombre maximal de tentatives atteint pour ce service");
+    case PAM_USER_UNKNOWN:
+        return InLanguage(language, "User not known to the underlying authentication module",
+                          "Utilisateur inconnu du module d'authentification");
+    case PAM_CRED_INSUFFICIENT:
+        return InLanguage(language, "Insufficient credentials to access authentication data",
+                          "Droits insuffisants pour accéder aux données d'authentification");
+    case PAM_AUTHINFO_UNAVAIL:
+        return InLanguage(language, "Authentication service cannot retrieve authentication info",
+                          "Le service d'authentification ne peut pas obtenir les informations d'authentification");
+    case PAM_PERM_DENIED:
+        return InLanguage(language, "Permission denied", "Permission refusée");
+    case PAM_ABORT:
+        return InLanguage(language, "Critical error - immediate abort", "Erreur critique - abandon immédiat");
+    case PAM_BUF_ERR:
+        return InLanguage(language, "Memory buffer error", "Erreur de mémoire tampon");
+    case PAM_SYSTEM_ERR:
+        return InLanguage(language, "System error", "Erreur système");
+    default:
+        return InLanguage(language, "Authentication error", "Erreur d'authentification")
+               + QStringLiteral(" (PAM %1)").arg(status);
+    }
+}
+
 } // namespace
 
 QByteArray CurrentUserName()
@@ -68,7 +102,7 @@ void Wipe(QByteArray& secret)
     secret.clear();
 }
 
-std::optional<QString> CheckAccountPassword(const QByteArray& user, QByteArray& password)
+std::optional<QString> CheckAccountPassword(const QByteArray& user, QByteArray& password, TextLanguage language)
 {
     const Credentials credentials{&user, &password};
     const pam_conv conversation{&converse, const_cast<Credentials*>(&credentials)};
@@ -76,13 +110,12 @@ std::optional<QString> CheckAccountPassword(const QByteArray& user, QByteArray& 
     int status = pam_start(kServiceName, user.constData(), &conversation, &handle);
     if (status == PAM_SUCCESS)
         status = pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
-    std::optional<QString> failure;
-    if (status != PAM_SUCCESS)
-        failure = QString::fromLocal8Bit(pam_strerror(handle, status));
     if (handle)
         pam_end(handle, status);
     Wipe(password);
-    return failure;
+    if (status == PAM_SUCCESS)
+        return std::nullopt;
+    return failureText(status, language);
 }
 
 } // namespace platform::linux_pam

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text_language.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -15,9 +17,9 @@ QByteArray CurrentUserName();
 
 // Checks `password` for `user` through PAM. Blocks (PAM may wait a few
 // seconds after a wrong password), so it runs off the main thread. Gives no
-// text on success, else PAM's text of the failure. The password is wiped
-// before this returns.
-std::optional<QString> CheckAccountPassword(const QByteArray& user, QByteArray& password);
+// text on success, else the failure's text in `language`. The password is
+// wiped before this returns.
+std::optional<QString> CheckAccountPassword(const QByteArray& user, QByteArray& password, TextLanguage language);
 
 // Overwrites the bytes in place, in a way the compiler keeps.
 void Wipe(QByteArray& secret);

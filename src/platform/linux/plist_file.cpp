@@ -1,9 +1,9 @@
 #include "platform/linux/plist_file.h"
 
+#include "platform/linux/bounded_file.h"
 #include "platform/linux/plist_limits.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTimeZone>
 
 namespace platform::linux_impl {
@@ -58,11 +58,11 @@ QVariant toVariant(plist_t node, int depth)
         return QVariant::fromValue(PlistUid{value});
     }
     case PLIST_ARRAY: {
+        const std::vector<plist_t> items = PlistArrayItems(node);
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i)
-            list.append(toVariant(plist_array_get_item(node, i), depth + 1));
+        list.reserve(qsizetype(items.size()));
+        for (const plist_t item : items)
+            list.append(toVariant(item, depth + 1));
         return list;
     }
     case PLIST_DICT: {
@@ -88,6 +88,25 @@ QVariant toVariant(plist_t node, int depth)
 
 } // namespace
 
+std::vector<plist_t> PlistArrayItems(plist_t array)
+{
+    std::vector<plist_t> items;
+    if (plist_get_node_type(array) != PLIST_ARRAY)
+        return items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(it);
+    return items;
+}
+
 PlistNode ParsePlistNode(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes))
@@ -107,10 +126,8 @@ std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 
 std::optional<QVariant> ReadPropertyListFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return ParsePropertyList(file.readAll());
+    const std::optional<QByteArray> bytes = ReadBoundedFile(path);
+    return bytes ? ParsePropertyList(*bytes) : std::nullopt;
 }
 
 } // namespace platform::linux_impl

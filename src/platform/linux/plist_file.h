@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -26,13 +27,20 @@ using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 // when the bytes are not a property list or pass the limits of plist_limits.h.
 PlistNode ParsePlistNode(const QByteArray& bytes);
 
+// The items of an array node, in order; none for any other node. Read with
+// libplist's iterator: asking for an item by its index walks a parsed array
+// from its start, so reading every item that way takes time in the square
+// of their number.
+std::vector<plist_t> PlistArrayItems(plist_t array);
+
 // Parses a property list in XML or binary form. Dictionaries become
 // QVariantMap, arrays QVariantList, strings QString, integers qint64, reals
 // double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
 // Nothing when the bytes are not a property list.
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
 
-// Reads and parses the file; nothing when it cannot be read or parsed.
+// Reads and parses the file; nothing when it cannot be read or parsed, or
+// is larger than a bundle's files may be (bounded_file.h).
 std::optional<QVariant> ReadPropertyListFile(const QString& path);
 
 } // namespace platform::linux_impl

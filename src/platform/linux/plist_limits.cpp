@@ -11,13 +11,24 @@ namespace {
 
 constexpr qsizetype kTrailerBytes = 32;
 
-// Containers opened minus containers closed, at the deepest. Tags inside
-// comments count too, which can only overstate the depth.
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Containers opened minus containers closed, at the deepest, and elements
+// opened, each at most one node. Tags inside comments count too, which can
+// only overstate both.
 bool xmlWithinLimits(QByteArrayView xml)
 {
+    if (xml.size() > kMaxPlistBytes)
+        return false;
     int depth = 0;
+    qint64 elements = 0;
     for (qsizetype at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at + 1)) {
         const QByteArrayView tag = xml.sliced(at + 1);
+        if (!tag.isEmpty() && isLetter(tag.front()) && ++elements > kMaxPlistNodes)
+            return false;
         if (tag.startsWith("/array") || tag.startsWith("/dict")) {
             depth = std::max(0, depth - 1);
         } else if (tag.startsWith("array") || tag.startsWith("dict")) {
@@ -31,8 +42,9 @@ bool xmlWithinLimits(QByteArrayView xml)
     return true;
 }
 
-// A binary list's object table, followed from the top object with the depth
-// and the expanded size of every object worked out once.
+// A binary list's object table, followed from the top object with the depth,
+// the expanded node count and the expanded bytes of every object worked out
+// once.
 class BinaryWalk {
 public:
     explicit BinaryWalk(QByteArrayView data) : data_(data) {}
@@ -48,8 +60,8 @@ public:
             if (frame.next == frame.refs) {
                 const Frame done = frame;
                 frames_.pop_back();
-                seen_[done.object] = {kDone, done.depth, done.nodes};
-                if (!frames_.empty() && !addChild(frames_.back(), done.depth, done.nodes))
+                const Seen& seen = seen_[done.object] = {kDone, done.depth, done.nodes, done.bytes, done.holdsNul};
+                if (!frames_.empty() && !addChild(frames_.back(), seen))
                     return false;
                 continue;
             }
@@ -59,7 +71,7 @@ public:
             if (child >= objects_ || (seen != seen_.end() && seen->second.state == kOpen)) // out of the table, or a loop
                 return false;
             if (seen != seen_.end()) {
-                if (!addChild(frame, seen->second.depth, seen->second.nodes))
+                if (!addChild(frame, seen->second))
                     return false;
             } else if (int(frames_.size()) >= kMaxPlistDepth || !open(child)) {
                 return false;
@@ -74,14 +86,19 @@ private:
         State state;
         int depth;
         qint64 nodes;
+        qint64 bytes;
+        bool holdsNul; // a string with a NUL inside
     };
     struct Frame {
         quint64 object;
         qsizetype refsAt; // where its references begin
         quint64 refs;
+        bool isDict = false;
         quint64 next = 0;
         int depth = 1;
         qint64 nodes = 1;
+        qint64 bytes = 0;
+        bool holdsNul = false;
     };
 
     quint64 readUInt(qsizetype at, int bytes) const
@@ -110,44 +127,83 @@ private:
         return true;
     }
 
+    qsizetype end() const { return data_.size() - kTrailerBytes; }
+
+    // The count in the marker's low half, or the integer object after it when
+    // that half is 0xF; `at` moves past what was read.
+    bool readCount(quint8 marker, qsizetype& at, quint64& count) const
+    {
+        count = marker & 0xF;
+        if (count != 0xF)
+            return true;
+        if (at >= end())
+            return false;
+        const quint8 intMarker = quint8(data_[at]);
+        const int bytes = 1 << (intMarker & 0xF);
+        if (intMarker >> 4 != 1 || bytes > 8 || at + 1 + bytes > end())
+            return false;
+        count = readUInt(at + 1, bytes);
+        at += 1 + bytes;
+        return true;
+    }
+
+    // Whether the `units` characters of `unitBytes` bytes each from `at`
+    // hold one that is zero.
+    bool holdsZero(qsizetype at, qsizetype units, int unitBytes) const
+    {
+        for (qsizetype i = 0; i < units; ++i) {
+            if (readUInt(at + i * unitBytes, unitBytes) == 0)
+                return true;
+        }
+        return false;
+    }
+
     // Pushes the object's frame: containers (array, set, dictionary) have
-    // references, anything else is one leaf node.
+    // references; anything else is one leaf node, whose strings and data
+    // count their bytes as libplist will hold them (UTF-16 text as UTF-8, up
+    // to three bytes a character).
     bool open(quint64 object)
     {
-        const qsizetype end = data_.size() - kTrailerBytes;
         const quint64 offset = readUInt(table_ + qsizetype(object) * offsetBytes_, offsetBytes_);
-        if (offset < 8 || offset >= quint64(end))
+        if (offset < 8 || offset >= quint64(end()))
             return false;
         const quint8 marker = quint8(data_[qsizetype(offset)]);
         const int type = marker >> 4;
         Frame frame{object, qsizetype(offset) + 1, 0};
-        if (type == 0xA || type == 0xC || type == 0xD) {
-            quint64 count = marker & 0xF;
-            if (count == 0xF) { // the count follows as an integer object
-                if (frame.refsAt >= end)
-                    return false;
-                const quint8 intMarker = quint8(data_[frame.refsAt]);
-                const int bytes = 1 << (intMarker & 0xF);
-                if (intMarker >> 4 != 1 || bytes > 8 || frame.refsAt + 1 + bytes > end)
-                    return false;
-                count = readUInt(frame.refsAt + 1, bytes);
-                frame.refsAt += 1 + bytes;
-            }
-            const quint64 room = quint64(end - frame.refsAt) / quint64(refBytes_);
-            if (count > room || (type == 0xD && count * 2 > room))
+        if (type == 0xA || type == 0xC || type == 0xD || (type >= 0x4 && type <= 0x7)) {
+            quint64 count = 0;
+            if (!readCount(marker, frame.refsAt, count))
                 return false;
-            frame.refs = type == 0xD ? count * 2 : count;
+            const quint64 room = quint64(end() - frame.refsAt);
+            if (type >= 0x4 && type <= 0x7) {
+                const int unitBytes = type == 0x6 ? 2 : 1;
+                if (count > room / quint64(unitBytes))
+                    return false;
+                frame.bytes = qint64(count) * (type == 0x6 ? 3 : 1);
+                if (frame.bytes > kMaxPlistBytes)
+                    return false;
+                frame.holdsNul = type != 0x4 && holdsZero(frame.refsAt, qsizetype(count), unitBytes);
+            } else {
+                if (count > room / quint64(refBytes_) || (type == 0xD && count * 2 > room / quint64(refBytes_)))
+                    return false;
+                frame.refs = type == 0xD ? count * 2 : count;
+                frame.isDict = type == 0xD;
+            }
         }
-        seen_[object] = {kOpen, 0, 0};
+        seen_[object] = {kOpen, 0, 0, 0, false};
         frames_.push_back(frame);
         return true;
     }
 
-    static bool addChild(Frame& parent, int depth, qint64 nodes)
+    // A dictionary's references are its keys, then its values.
+    static bool addChild(Frame& parent, const Seen& child)
     {
-        parent.depth = std::max(parent.depth, depth + 1);
-        parent.nodes += nodes;
-        return parent.depth <= kMaxPlistDepth && parent.nodes <= kMaxPlistNodes;
+        const bool isKey = parent.isDict && parent.next - 1 < parent.refs / 2;
+        parent.depth = std::max(parent.depth, child.depth + 1);
+        parent.nodes += child.nodes;
+        parent.bytes += child.bytes;
+        return !(isKey && child.holdsNul) && parent.depth <= kMaxPlistDepth && parent.nodes <= kMaxPlistNodes
+               && parent.bytes <= kMaxPlistBytes;
     }
 
     QByteArrayView data_;

@@ -4,14 +4,22 @@
 
 #include "platform/linux/bounded_file.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <plist/plist.h>
+#include <string>
+#include <vector>
 
 namespace platform::linux_impl {
 
 namespace {
 
 constexpr qint64 kMaxStoreBytes = 16 * 1024 * 1024;
+// A recent-items list keeps a few dozen entries. Items may all refer to one
+// bookmark, so a store of a few hundred kilobytes could otherwise list a
+// hundred thousand paths of kilobytes each: the first ones are read.
+constexpr qsizetype kMaxItems = 1000;
 
 bool isType(plist_t node, plist_type type)
 {
@@ -22,9 +30,14 @@ bool isType(plist_t node, plist_type type)
 // referred to by UID. The tree is walked with libplist's pointer accessors,
 // which take strings with any bytes, and each lookup follows one reference
 // only, so a hostile archive cannot lead the reader round in circles.
+// References by UID are not copied by libplist, so the limits on a parsed
+// list do not bound how often one object is reached: every item of a hostile
+// store may refer to one dictionary of thousands of keys, or to one data
+// object of megabytes. Each lookup in an object is therefore made once, and
+// each data object copied once, its bytes then shared.
 class KeyedArchive {
 public:
-    explicit KeyedArchive(plist_t objects) : objects_(objects), count_(plist_array_get_size(objects)) {}
+    explicit KeyedArchive(plist_t objects) : objects_(PlistArrayItems(objects)) {}
 
     plist_t resolve(plist_t node) const
     {
@@ -32,19 +45,7 @@ public:
             return node;
         uint64_t uid = 0;
         plist_get_uid_val(node, &uid);
-        return uid < count_ ? plist_array_get_item(objects_, uint32_t(uid)) : nullptr;
-    }
-
-    QByteArray text(plist_t node) const
-    {
-        plist_t value = resolve(node);
-        if (isType(value, PLIST_DICT))
-            value = resolve(plist_dict_get_item(value, "NS.string"));
-        if (!isType(value, PLIST_STRING))
-            return {};
-        uint64_t length = 0;
-        const char* bytes = plist_get_string_ptr(value, &length);
-        return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
+        return uid < objects_.size() ? objects_[uid] : nullptr;
     }
 
     // A member of an archived dictionary (NS.keys / NS.objects), or of a
@@ -54,16 +55,10 @@ public:
         plist_t map = resolve(object);
         if (!isType(map, PLIST_DICT))
             return nullptr;
-        plist_t keys = plist_dict_get_item(map, "NS.keys");
-        plist_t values = plist_dict_get_item(map, "NS.objects");
-        if (!isType(keys, PLIST_ARRAY) || !isType(values, PLIST_ARRAY))
-            return resolve(plist_dict_get_item(map, key));
-        const uint32_t count = std::min(plist_array_get_size(keys), plist_array_get_size(values));
-        for (uint32_t i = 0; i < count; ++i) {
-            if (text(plist_array_get_item(keys, i)) == key)
-                return resolve(plist_array_get_item(values, i));
-        }
-        return nullptr;
+        const auto [found, isNew] = members_.try_emplace({map, key}, nullptr);
+        if (isNew)
+            found->second = memberOf(map, key);
+        return found->second;
     }
 
     // The elements of an array, plain or archived (NS.objects).
@@ -71,7 +66,7 @@ public:
     {
         plist_t value = resolve(node);
         if (isType(value, PLIST_DICT))
-            value = resolve(plist_dict_get_item(value, "NS.objects"));
+            value = resolve(entry(value, "NS.objects"));
         return isType(value, PLIST_ARRAY) ? value : nullptr;
     }
 
@@ -79,17 +74,61 @@ public:
     {
         plist_t value = resolve(node);
         if (isType(value, PLIST_DICT))
-            value = resolve(plist_dict_get_item(value, "NS.data"));
+            value = resolve(entry(value, "NS.data"));
         if (!isType(value, PLIST_DATA))
             return {};
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(value, &length);
-        return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
+        const auto [found, isNew] = data_.try_emplace(value);
+        if (isNew) {
+            uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(value, &length);
+            found->second = bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray();
+        }
+        return found->second;
     }
 
 private:
-    plist_t objects_;
-    uint32_t count_;
+    // A dictionary's entry, unresolved; libplist looks it up one key after
+    // the other.
+    plist_t entry(plist_t dict, const char* name) const
+    {
+        const auto [found, isNew] = entries_.try_emplace({dict, name}, nullptr);
+        if (isNew)
+            found->second = plist_dict_get_item(dict, name);
+        return found->second;
+    }
+
+    bool textIs(plist_t node, const char* expected) const
+    {
+        plist_t value = resolve(node);
+        if (isType(value, PLIST_DICT))
+            value = resolve(entry(value, "NS.string"));
+        if (!isType(value, PLIST_STRING))
+            return false;
+        uint64_t length = 0;
+        const char* bytes = plist_get_string_ptr(value, &length);
+        return bytes && length == std::strlen(expected) && std::memcmp(bytes, expected, length) == 0;
+    }
+
+    plist_t memberOf(plist_t map, const char* key) const
+    {
+        plist_t keys = entry(map, "NS.keys");
+        plist_t values = entry(map, "NS.objects");
+        if (!isType(keys, PLIST_ARRAY) || !isType(values, PLIST_ARRAY))
+            return resolve(entry(map, key));
+        const std::vector<plist_t> keyItems = PlistArrayItems(keys);
+        const std::vector<plist_t> valueItems = PlistArrayItems(values);
+        for (std::size_t i = 0; i < std::min(keyItems.size(), valueItems.size()); ++i) {
+            if (textIs(keyItems[i], key))
+                return resolve(valueItems[i]);
+        }
+        return nullptr;
+    }
+
+    using Lookup = std::pair<plist_t, std::string>;
+    std::vector<plist_t> objects_;
+    mutable std::map<Lookup, plist_t> members_;
+    mutable std::map<Lookup, plist_t> entries_;
+    mutable std::map<plist_t, QByteArray> data_;
 };
 
 } // namespace
@@ -119,9 +158,10 @@ std::optional<QList<QByteArray>> ReadSharedFileListStore(const QString& path)
         return std::nullopt;
 
     QList<QByteArray> bookmarks;
-    if (plist_t list = archive.array(items)) {
-        for (uint32_t i = 0; i < plist_array_get_size(list); ++i)
-            bookmarks.append(archive.data(archive.member(plist_array_get_item(list, i), "Bookmark")));
+    for (const plist_t item : PlistArrayItems(archive.array(items))) {
+        if (bookmarks.size() == kMaxItems)
+            break;
+        bookmarks.append(archive.data(archive.member(item, "Bookmark")));
     }
     return bookmarks;
 }

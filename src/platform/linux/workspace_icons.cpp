@@ -1,5 +1,6 @@
 #include "platform/workspace_icons.h"
 
+#include "platform/errors.h"
 #include "platform/linux/bounded_file.h"
 #include "platform/linux/icns_workspace_image.h"
 
@@ -64,12 +65,31 @@ public:
         return std::make_unique<linux_impl::IcnsWorkspaceImage>(std::move(*icns), std::move(entries));
     }
 
-    Picture fileIcon(const QString&, qint64 width) override
+    Picture fileIcon(const QString& path, qint64 width) override
     {
         if (width < 1 || width > std::numeric_limits<int>::max())
             return nullptr;
+        // What a file manager shows: the bundle's own icon, else the generic one.
+        if (Picture own = ownIcon(path, width))
+            return own;
         QImage icon = drawGenericApplicationIcon(int(width));
         return icon.isNull() ? nullptr : makePicture(std::move(icon));
+    }
+
+private:
+    // The bundle's icon at `width`, drawn from the picture the workspace icon
+    // chooses for that size; none when it has no icon that decodes.
+    Picture ownIcon(const QString& path, qint64 width)
+    {
+        try {
+            const std::unique_ptr<WorkspaceImage> image = iconForFile(path);
+            if (!image || !image->isValid())
+                return nullptr;
+            image->setSize(double(width), double(width));
+            return image->copyPictureWithMask();
+        } catch (const MoxelError&) {
+            return nullptr;
+        }
     }
 };
 

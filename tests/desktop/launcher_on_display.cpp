@@ -89,6 +89,12 @@ bool LauncherOnDisplay::start()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("MOXEL_SYSTEM_ROOT"), root_.path());
     environment.insert(QStringLiteral("MOXEL_LAUNCH_LOG"), root_.filePath(QStringLiteral("launches.txt")));
+    // libxkbcommon-x11 copies the X server's names with strndup from buffers
+    // that end without a NUL, which AddressSanitizer's strict string checks
+    // take for an overflow: the sanitizer build's launcher runs without them.
+    const QString sanitizer = QStringLiteral("ASAN_OPTIONS");
+    if (environment.contains(sanitizer))
+        environment.insert(sanitizer, environment.value(sanitizer) + QStringLiteral(":strict_string_checks=0"));
     launcher_.setProcessEnvironment(environment);
     // The pointer where the window will show nothing to hover, away from the
     // top edge where the menu bar shows.

@@ -2,11 +2,11 @@
 
 #include "launcher/window1.h"
 #include "platform/clock.h"
+#include "platform/file_access.h"
 #include "platform/message_dialogs.h"
 #include "platform/system_log.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -140,12 +140,12 @@ UsageCounts GetAppUsageStats(qint64 days)
 {
     const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
                          + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
-    const QFileInfo file(path);
-    if (!file.exists()) {
+    platform::FileAccess& files = platform::use<platform::FileAccess>();
+    if (!files.exists(path)) {
         SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db introuvable"));
         return {};
     }
-    if (!file.isReadable()) {
+    if (!files.isReadable(path)) {
         SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis"));
         return {};
     }

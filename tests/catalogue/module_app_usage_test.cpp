@@ -1,6 +1,7 @@
 #include "catalogue/module_app_usage.h"
 #include "launcher/window1.h"
 #include "support/doubles.h"
+#include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <sqlite3.h>
-#include <unistd.h>
 
 using ModuleAppUsage::UsageCounts;
 
@@ -254,11 +254,9 @@ TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
 
 TEST(UsageStatistics, AnUnreadableDatabaseNeedsFullDiskAccess)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     ScopedHome home;
     makeDatabase(databasePath(home.path()), {});
-    QFile::setPermissions(databasePath(home.path()), QFileDevice::WriteOwner);
+    UnreadableFiles unreadable({databasePath(home.path())});
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis")});

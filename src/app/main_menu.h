@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QMenuBar>
 
 class QMenu;
@@ -22,6 +23,10 @@ public:
     // window: the bar lies over the canvas's top edge, hidden until the
     // pointer reaches that edge, and its shortcuts work while it is hidden.
     void AttachToWindow(QWidget* window);
+    // Whether the keys are the shortcut of an item that answers in the whole
+    // window, and of no Edit item: the Edit items' keys are the search
+    // field's editing keys.
+    bool AnswersShortcut(const QKeySequence& keys) const;
 
     void Constructor();
     // The five menu builders, in bar order.

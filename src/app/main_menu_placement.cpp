@@ -1,9 +1,12 @@
 #include "app/main_menu.h"
 
+#include "app/menu_items.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,21 @@ void MainMenu::AttachToWindow(QWidget* window)
     // pointer is watched on its way to any widget of the window rather than
     // intercepted.
     qApp->installEventFilter(this);
+}
+
+bool MainMenu::AnswersShortcut(const QKeySequence& keys) const
+{
+    const QList<QAction*> items = windowShortcutItems(actions());
+    const bool answered = std::any_of(items.begin(), items.end(), [&keys](const QAction* item) {
+        return item->isEnabled() && item->isVisible() && item->shortcut() == keys;
+    });
+    if (!answered)
+        return false;
+    const QAction* edit = FindMenuItem(this, QStringLiteral("EditMenu"));
+    const QMenu* editMenu = edit ? edit->menu<QMenu*>() : nullptr;
+    const QList<QAction*> editItems = editMenu ? editMenu->actions() : QList<QAction*>();
+    return std::none_of(editItems.begin(), editItems.end(),
+                        [&keys](const QAction* item) { return item->shortcut() == keys; });
 }
 
 void MainMenu::FitToWindow()

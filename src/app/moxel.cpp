@@ -5,10 +5,9 @@
 #include "platform/colour_panel.h"
 #include "platform/command_runner.h"
 #include "platform/errors.h"
+#include "platform/file_access.h"
 #include "platform/system_info.h"
 #include "platform/system_log.h"
-
-#include <QFileInfo>
 
 Moxel::Moxel(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -54,10 +53,10 @@ bool Moxel::HasFullDiskAccess()
         return true;
     const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
                          + QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db");
-    const QFileInfo store(path);
-    if (!store.exists())
+    platform::FileAccess& files = platform::use<platform::FileAccess>();
+    if (!files.exists(path))
         return false;
-    return store.isReadable();
+    return files.isReadable(path);
 }
 
 Moxel& App()

@@ -2,11 +2,11 @@
 
 #include "launcher/window1.h"
 #include "platform/clock.h"
+#include "platform/file_access.h"
 #include "platform/message_dialogs.h"
 #include "platform/system_log.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -50,6 +50,10 @@ constexpr qint64 kQueryBudget = 1'500'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
 constexpr int kMaxTextBytes = 1024 * 1024;
+// A record may also declare a value of any size, which SQLite sets aside
+// before reading it (64 MB from a 1 KB file). SQLite serves this reader
+// only, so its whole heap is bounded: past the bound the read fails.
+constexpr sqlite3_int64 kMaxHeapBytes = 32 * 1024 * 1024;
 
 int pastDeadline(void* deadline)
 {
@@ -114,6 +118,7 @@ QString UsageQuery(double cutoff)
 UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
 {
     UsageCounts counts;
+    sqlite3_hard_heap_limit64(kMaxHeapBytes);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
@@ -135,12 +140,12 @@ UsageCounts GetAppUsageStats(qint64 days)
 {
     const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
                          + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
-    const QFileInfo file(path);
-    if (!file.exists()) {
+    platform::FileAccess& files = platform::use<platform::FileAccess>();
+    if (!files.exists(path)) {
         SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db introuvable"));
         return {};
     }
-    if (!file.isReadable()) {
+    if (!files.isReadable(path)) {
         SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis"));
         return {};
     }

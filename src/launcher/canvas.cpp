@@ -24,11 +24,18 @@ void Canvas::paintEvent(QPaintEvent*)
 
 void Canvas::mousePressEvent(QMouseEvent* event)
 {
-    contextualClick_ = event->button() == Qt::RightButton
-                       || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier));
+    // Super+click stands for the Mac's Control-click; the window system
+    // raises a context-menu event for the secondary button only.
+    const bool modifiedClick = event->button() == Qt::LeftButton && (event->modifiers() & Qt::MetaModifier);
+    contextualClick_ = event->button() == Qt::RightButton || modifiedClick;
     const QPoint p = event->position().toPoint();
     const bool handled = onMouseDown && onMouseDown(p.x(), p.y());
     contextualClick_ = false;
+    if (modifiedClick) {
+        event->accept();
+        showContextualMenu(p, event->globalPosition().toPoint());
+        return;
+    }
     if (!handled)
         QWidget::mousePressEvent(event);
 }
@@ -55,13 +62,18 @@ void Canvas::leaveEvent(QEvent*)
 
 void Canvas::contextMenuEvent(QContextMenuEvent* event)
 {
+    showContextualMenu(event->pos(), event->globalPos());
+}
+
+void Canvas::showContextualMenu(QPoint at, QPoint globalAt)
+{
     if (!onConstructContextualMenu)
         return;
     QMenu menu(this);
-    onConstructContextualMenu(&menu, event->pos().x(), event->pos().y());
+    onConstructContextualMenu(&menu, at.x(), at.y());
     if (menu.isEmpty())
         return;
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(globalAt);
     if (chosen && onContextualMenuItemSelected)
         onContextualMenuItemSelected(chosen);
 }

@@ -36,5 +36,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void showContextualMenu(QPoint at, QPoint globalAt);
+
     bool contextualClick_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/main_menu.h"
 #include "launcher/canvas.h"
+#include "launcher/reactivation_after_dialogs.h"
 #include "launcher/text_field.h"
 #include "platform/system_log.h"
 
@@ -15,6 +16,7 @@ Window1::Window1()
     _Layout();
     CreateControls();
     AddMenuHandlers(this);
+    new ReactivationAfterDialogs(*this, [this] { return TextField1(); }, [this] { return mFermetureEnCours; });
 }
 
 Window1::~Window1()
@@ -27,6 +29,8 @@ Window1::~Window1()
         field->onKeyDown = nullptr;
         field->onFocusReceived = nullptr;
         field->onFocusLost = nullptr;
+        field->isWindowShortcut = nullptr;
+        field->backgroundColour = nullptr;
     }
     for (Canvas* canvas : findChildren<Canvas*>()) {
         canvas->onPaint = nullptr;
@@ -45,8 +49,11 @@ Window1* Window1::Shared()
         return sharedInstance_;
     auto* window = new Window1();
     sharedInstance_ = window;
-    window->show();
+    // Opened before it is shown, so that the window system first sees it over
+    // the whole screen: a window manager's late report of the design size
+    // would otherwise reach the cells of the first page.
     window->Event_Opening();
+    window->show();
     // The search field holds the keyboard focus from the opening on.
     window->activateWindow();
     window->TextField1()->setFocus(Qt::ActiveWindowFocusReason);
@@ -107,6 +114,12 @@ void Window1::_CreateControls0()
     field->onKeyDown = [this](const QString& key) { return TextField1_KeyDown(key); };
     field->onFocusReceived = [this] { TextField1_FocusReceived(); };
     field->onFocusLost = [this] { TextField1_FocusLost(); };
+    // The menu's shortcuts answer while the field holds the focus, but for
+    // those an Edit item shares: they stay the field's editing keys.
+    field->isWindowShortcut = [this](const QKeySequence& keys) {
+        const MainMenu* bar = MainMenu::HeldBy(this);
+        return bar && bar->AnswersShortcut(keys);
+    };
 
     auto* badge = new Canvas(canvas);
     badge->setObjectName(QStringLiteral("CanvasBadge"));

@@ -47,6 +47,11 @@ void Window1::ConfigurerTextFieldRecherche()
     field->setPalette(palette);
     field->setFrame(false);
     field->setAutoFillBackground(true);
+    // The launcher's colour, opaque, also when the settings window changes it
+    // later.
+    field->backgroundColour = [this] {
+        return Color::rgb(mCouleurFond.red, mCouleurFond.green, mCouleurFond.blue).toQColor();
+    };
 
     // The platform's system font; sizes are screen points, as every position is.
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

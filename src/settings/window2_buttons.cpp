@@ -26,10 +26,12 @@ void MessageBox(const QString& francais, const QString& anglais, const std::exce
     platform::use<platform::MessageDialogs>().messageBox((App().LangFR ? francais : anglais) + MessageDe(error));
 }
 
-// The launcher laid out again on its current page, then repainted.
+// The launcher laid out again on its current page, with cells sized for its
+// grid, then repainted.
 void ReafficherLanceur()
 {
     Window1* lanceur = Window1::Shared();
+    lanceur->InitialiserAffichageAdaptatif();
     lanceur->CalculerDimensionsCanvas();
     lanceur->AfficherPage(lanceur->pageActuelle);
     Required(lanceur->Canvas1(), "Canvas1").update();

@@ -155,6 +155,9 @@ void Window1::AppliquerConfigurationCanvas()
         mNombreLignes = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuLinesNum(), "PopupMenuLinesNum"));
         mNombreColonnes = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuColsNum(), "PopupMenuColsNum"));
         mTaillePolice = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuTitleSize(), "PopupMenuTitleSize"));
+        // The cells are sized again for the new grid, as at the opening: the
+        // last sizing's cells would push a taller or wider grid off the screen.
+        InitialiserAffichageAdaptatif();
         CalculerDimensionsCanvas();
         AfficherPage(pageActuelle);
         Required(Canvas1(), "Canvas1").update();

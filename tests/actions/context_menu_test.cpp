@@ -1,7 +1,9 @@
 #include "action_doubles.h"
+#include "app/main_menu.h"
 #include "app/moxel.h"
 #include "launcher/canvas.h"
 #include "launcher/launcher_doubles.h"
+#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "support/doubles.h"
 
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -202,17 +205,116 @@ TEST_F(ContextMenu, AnUncaughtErrorInAnActionLeavesTheLauncherOpen)
 
 TEST_F(ContextMenu, TheCanvasShowsTheMenuAndHandsTheChosenItemBack)
 {
-    window->Canvas1()->resize(400, 300);
-    QTimer::singleShot(0, [] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr);
-        popup->setActiveAction(popup->actions().at(3)); // "Coup d'œil"
-        QTest::keyClick(popup, Qt::Key_Return);
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(150, 100), QPoint(150, 100));
-    QApplication::sendEvent(window->Canvas1(), &event);
-    EXPECT_EQ(fileManager.previewed, QStringList{"/nowhere/Left.app"});
-    EXPECT_TRUE(closed());
+    const struct {
+        const char* gesture;
+        std::function<void(Canvas*)> ask;
+    } rows[] = {
+        {"a secondary click",
+         [](Canvas* canvas) {
+             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(150, 100), canvas->mapToGlobal(QPoint(150, 100)));
+             QApplication::sendEvent(canvas, &event);
+         }},
+        {"Super with the primary button, as Control-click on the Mac",
+         [](Canvas* canvas) { QTest::mouseClick(canvas, Qt::LeftButton, Qt::MetaModifier, QPoint(150, 100)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.gesture);
+        window = std::make_unique<Window1>();
+        Window1::sharedInstance_ = window.get();
+        window->apps = {cell("Left", 100, 50)};
+        window->Canvas1()->resize(400, 300);
+        fileManager.previewed.clear();
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!popup)
+                return;
+            shown = true;
+            popup->setActiveAction(popup->actions().at(3)); // "Coup d'œil"
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        row.ask(window->Canvas1());
+        QApplication::processEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(fileManager.previewed, QStringList{"/nowhere/Left.app"});
+        EXPECT_TRUE(closed());
+    }
+}
+
+// The launcher as the user has it: shown and active, its search field
+// holding the keyboard, with an empty view behind the two cells.
+class MenuOverTheLauncher : public ContextMenu {
+protected:
+    void SetUp() override
+    {
+        window->Canvas1()->resize(400, 300);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->TextField1()->setFocus();
+        ASSERT_TRUE(window->TextField1()->hasFocus());
+    }
+
+    // Opens a menu, notes the launcher's state while it is open, then
+    // dismisses it with Escape.
+    void openAndDismiss(const std::function<void()>& open)
+    {
+        whileOpen.reset();
+        QTimer::singleShot(0, [this] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            whileOpen = State{window->mFocusActif, window->mIndexFocus, window->apps.size()};
+            QTest::keyClick(popup, Qt::Key_Escape);
+        });
+        open();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    struct State {
+        bool focused;
+        qint64 index;
+        size_t shown;
+        friend bool operator==(const State&, const State&) = default;
+    };
+    std::optional<State> whileOpen;
+};
+
+TEST_F(MenuOverTheLauncher, AMenuDismissedLeavesTheFocusOnItsItemAndTheFieldWithTheKeyboard)
+{
+    MainMenu* bar = MainMenu::HeldBy(window.get());
+    const struct {
+        const char* menu;
+        std::function<void()> open;
+    } rows[] = {
+        {"the icon's context menu",
+         [this] {
+             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(250, 100),
+                                     window->Canvas1()->mapToGlobal(QPoint(250, 100)));
+             QApplication::sendEvent(window->Canvas1(), &event);
+         }},
+        {"a menu of the menu bar",
+         [this, bar] {
+             window->mFocusActif = true;
+             window->mIndexFocus = 1;
+             bar->show();
+             bar->setActiveAction(window->FiltersMenu());
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.menu);
+        window->mFocusActif = false;
+        window->mIndexFocus = -1;
+        openAndDismiss(row.open);
+        const State focusOnRight{true, 1, 2};
+        ASSERT_TRUE(whileOpen.has_value()) << "the menu opened";
+        EXPECT_EQ(*whileOpen, focusOnRight) << "the ring is drawn on the item while the menu is open";
+        EXPECT_EQ((State{window->mFocusActif, window->mIndexFocus, window->apps.size()}), focusOnRight);
+        EXPECT_EQ(window->focusWidget(), window->TextField1()) << "the keyboard goes back to the field";
+        bar->hide();
+    }
+    EXPECT_EQ(window->appContextuelle, window->apps[1]) << "the record stays";
 }
 
 } // namespace

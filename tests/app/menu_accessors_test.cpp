@@ -2,8 +2,12 @@
 #include "app/moxel.h"
 #include "menu_test_support.h"
 #include "platform/errors.h"
+#include "support/doubles.h"
+#include "support/preferences_sandbox.h"
+#include "support/qt_print.h"
 
 #include <QHash>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,18 +226,24 @@ TEST_F(EnglishMenuTexts, AFrenchInterfaceChangesNothing)
     EXPECT_EQ(TextsOf(fixture.bar), french);
 }
 
-TEST(MenuAccessors, TheOpeningsHiddenViewAndCheckMarkTakeEffect)
+TEST(MenuAccessors, TheOpeningHidesTheHiddenViewAndChecksOnlyAllApplications)
 {
+    QTemporaryDir emptyTree;
+    qputenv("MOXEL_SYSTEM_ROOT", emptyTree.path().toLocal8Bit());
+    PreferencesSandbox preferences;
+    LogCapture log;
     WindowWithMenuBar fixture;
     Window1& window = *fixture.window;
-    window.mnuFilterMaskedApps()->setVisible(false);
-    window.FilterAllApps()->setChecked(true);
+    ASSERT_TRUE(window.mnuFilterMaskedApps()->isVisible()) << "the bar's definition shows it";
+    window.Event_Opening();
+    qunsetenv("MOXEL_SYSTEM_ROOT");
+
     EXPECT_FALSE(window.mnuFilterMaskedApps()->isVisible());
-    int checked = 0;
+    QStringList checked;
     for (const MenuNode& node : MenuTree(fixture.bar->actions()))
-        checked += node.item->isChecked();
-    EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(window.FilterAllApps()->isChecked());
+        if (node.item->isChecked())
+            checked.append(node.item->objectName());
+    EXPECT_EQ(checked, QStringList{"FilterAllApps"});
     // Every item whose check mark the View handlers move can show one.
     for (const char* name : {"FilterSysAppleApps", "FilterMASApps", "FilterOthers", "FilterPopularApps",
                              "FilterRecentsApps", "mnuFilterMaskedApps", "CategorySubItem", "CategoryGame",

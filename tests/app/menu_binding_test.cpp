@@ -145,14 +145,22 @@ TEST_F(MenuChoices, TheSharedShortcutsReachTheViewItemsAlsoWhileTheBarShows)
     EXPECT_EQ(Press(Qt::Key_V), QStringList{"CategoryDev"});
 }
 
-TEST_F(MenuChoices, InTheSearchFieldTheEditingKeysEditItsText)
+TEST_F(MenuChoices, InTheSearchFieldTheEditingKeysEditItsTextAndEveryOtherShortcutChoosesItsItem)
 {
     window.TextField1()->setFocus();
     window.TextField1()->setText(QStringLiteral("mail"));
     EXPECT_TRUE(Press(Qt::Key_A).isEmpty());
     EXPECT_EQ(window.TextField1()->selectedText(), QStringLiteral("mail"));
-    EXPECT_TRUE(Press(Qt::Key_C).isEmpty());
-    EXPECT_EQ(Press(Qt::Key_G), QStringList{"CategoryGame"}) << "other keys still choose their items";
+    // Cmd+A, Cmd+C and Cmd+V are shared with Edit items: the field's keys.
+    const QList<Qt::Key> editing{Qt::Key_A, Qt::Key_C, Qt::Key_V};
+    for (const Binding& binding : kBindings) {
+        if (binding.key == Qt::Key_unknown)
+            continue;
+        const QStringList expected =
+            editing.contains(binding.key) ? QStringList{} : QStringList{QString::fromLatin1(binding.name)};
+        EXPECT_EQ(Press(binding.key), expected) << binding.name;
+        EXPECT_TRUE(window.TextField1()->hasFocus()) << binding.name;
+    }
 }
 
 TEST_F(MenuChoices, MenusSeparatorsAndEditItemsRunNoHandler)

@@ -2,6 +2,7 @@
 #include "launcher/window1.h"
 #include "platform/colour_panel.h"
 #include "support/doubles.h"
+#include "support/unreadable_files.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -87,10 +88,10 @@ TEST(FullDiskAccess, NewerSystemsTestThePermissionStore)
     file.close();
     EXPECT_TRUE(App().HasFullDiskAccess()) << "readable store";
 
-    file.setPermissions(QFileDevice::Permissions());
-    // root reads any file whatever its mode; the check is meaningful for others only.
-    if (!QFileInfo(store).isReadable())
+    {
+        UnreadableFiles unreadable({store});
         EXPECT_FALSE(App().HasFullDiskAccess()) << "unreadable store";
+    }
     qputenv("HOME", savedHome);
 }
 

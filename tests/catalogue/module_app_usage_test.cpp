@@ -1,6 +1,7 @@
 #include "catalogue/module_app_usage.h"
 #include "launcher/window1.h"
 #include "support/doubles.h"
+#include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <sqlite3.h>
-#include <unistd.h>
 
 using ModuleAppUsage::UsageCounts;
 
@@ -224,6 +224,20 @@ TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
     EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
 }
 
+TEST(UsageStatistics, ARecordDeclaringAHugeValueCostsSQLiteNoMoreThanItsBound)
+{
+    // 1 KB whose schema record declares a value of 64 MB, which SQLite sets
+    // aside before finding the file corrupt.
+    const QString corrupt =
+        QStringLiteral(MOXEL_SOURCE_DIR "/tests/fuzz/regressions/usage_database/found-schema-value-declaring-64-mb.db");
+    sqlite3_memory_highwater(1);
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::ReadUsageCounts(corrupt, 0.0).isEmpty());
+    EXPECT_LE(sqlite3_memory_highwater(0), 32 * 1024 * 1024);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
+}
+
 TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
 {
     ScopedHome home;
@@ -240,11 +254,9 @@ TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
 
 TEST(UsageStatistics, AnUnreadableDatabaseNeedsFullDiskAccess)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     ScopedHome home;
     makeDatabase(databasePath(home.path()), {});
-    QFile::setPermissions(databasePath(home.path()), QFileDevice::WriteOwner);
+    UnreadableFiles unreadable({databasePath(home.path())});
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ knowledgeC.db non lisible - Full Disk Access requis")});

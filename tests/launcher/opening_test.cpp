@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <optional>
 
 namespace {
 
@@ -151,6 +152,34 @@ TEST_F(FullOpeningTest, TheScanComesLastWithTheStoredGridAndWithoutTheHiddenAppl
     EXPECT_EQ(window->tailleIconePoints, 84);
     EXPECT_EQ(window->apps.front()->x, (1440 - (8 * 84 + 7 * 50)) / 2)
         << "laid out for the full-screen window and the stored grid";
+}
+
+TEST_F(FullOpeningTest, TheLauncherIsFirstShownOverTheScreenWithCellsSizedForIt)
+{
+    // A window shown before it is placed meets the window manager at its
+    // design size; a late report of that size then shrinks the cells of the
+    // page the opening lays out.
+    struct FirstShow : QObject {
+        std::optional<QSize> size;
+        qint64 cellSide = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && !size) {
+                if (const auto* launcher = qobject_cast<Window1*>(watched)) {
+                    size = launcher->size();
+                    cellSide = launcher->tailleIconePoints;
+                }
+            }
+            return false;
+        }
+    } firstShow;
+    qApp->installEventFilter(&firstShow);
+    std::unique_ptr<Window1> launcher(Window1::Shared());
+    qApp->removeEventFilter(&firstShow);
+    ASSERT_TRUE(firstShow.size.has_value());
+    EXPECT_EQ(*firstShow.size, QSize(1440, 900));
+    EXPECT_EQ(firstShow.cellSide, 95);
+    EXPECT_TRUE(launcher->isVisible());
 }
 
 TEST_F(FullOpeningTest, SharedInstanceIsMadeOnceAndForgottenWhenDestroyed)

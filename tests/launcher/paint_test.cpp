@@ -93,6 +93,10 @@ TEST_F(PaintTest, WorkedExampleDrawsEachElementWhereTheGeometrySays)
 
     EXPECT_TRUE(near(image.pixel(263, 111), ring)) << "ring inset by 7 from the cell";
     EXPECT_TRUE(near(image.pixel(263, 118), Qt::red)) << "the ring is an outline";
+    // Corner arcs of 47 (radius 23.5) from (223, 111): the arc passes 45 degrees
+    // at (230, 118) and leaves the square corner at (224, 112) out.
+    EXPECT_TRUE(near(image.pixel(230, 118), ring, 40)) << "on the corner arc";
+    EXPECT_TRUE(near(image.pixel(224, 112), Qt::red)) << "the corner is rounded";
 
     EXPECT_TRUE(near(image.pixel(700, 804), otherDot)) << "dot of page 1 at x = 696";
     EXPECT_TRUE(near(image.pixel(720, 804), Qt::white)) << "current page's dot at x = 716";
@@ -104,6 +108,49 @@ TEST_F(PaintTest, WorkedExampleDrawsEachElementWhereTheGeometrySays)
     EXPECT_FALSE(hasWhite(image, QRect(200, 210, 127, 6))) << "nothing of the title below 209";
     EXPECT_TRUE(hasWhite(image, QRect(690, 849, 60, 11))) << "page text above its baseline at 860";
     EXPECT_FALSE(hasWhite(image, QRect(690, 862, 60, 8)));
+}
+
+TEST_F(PaintTest, TitlesAreCentredOnTheirCellsAndOverflowBothSidesAlike)
+{
+    const struct {
+        const char* title;
+        const char* reads;
+    } rows[] = {
+        {"AAA", "a title narrower than its cell lies in its middle"},
+        {"AAAAAAAAAAAAAAAAAAAAAA", "a title wider than its cell overflows it by the same amount on each side"},
+    };
+    for (const auto& row : rows) {
+        window->apps[0]->nom = QString::fromLatin1(row.title);
+        const QImage image = render();
+        // The white columns of the first title, above its baseline at 208,
+        // short of the next title (centred on 415.5).
+        int left = 1440, right = -1;
+        for (int x = 100; x < 395; ++x)
+            if (hasWhite(image, QRect(x, 196, 1, 12))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_LE(left, right) << row.reads;
+        // The cell runs from 216 to 311: its middle is 263.5.
+        EXPECT_NEAR((left + right + 1) / 2.0, 263.5, 2.5) << row.reads << ": " << left << " to " << right;
+    }
+}
+
+TEST_F(PaintTest, AfterAResizeBadgeTitleAndDotsFollowTheCellSideAndTheRingTheCell)
+{
+    // Cells laid out at 95 while the last sizing chose 140, as after the
+    // window grew: the badge (28), the title's baseline (y + h + 14) and the
+    // dots (m = 5) follow the cell side; the ring follows the cell itself.
+    window->tailleIconePoints = 140;
+    const QImage image = render();
+    EXPECT_TRUE(near(image.pixel(289, 104), Qt::white, 20)) << "badge square (283, 97, 28, 28)";
+    EXPECT_TRUE(near(image.pixel(263, 111), ring)) << "ring inset by 7 from the 95-point cell";
+    EXPECT_TRUE(near(image.pixel(263, 115), Qt::red)) << "not inset by 11";
+    EXPECT_FALSE(hasWhite(image, QRect(216, 196, 95, 5))) << "the title sits lower than 95 / 10 below the cell";
+    EXPECT_TRUE(hasWhite(image, QRect(216, 204, 95, 9))) << "title above its baseline at 213";
+    EXPECT_FALSE(hasWhite(image, QRect(200, 215, 127, 6)));
+    EXPECT_TRUE(near(image.pixel(692, 805), otherDot)) << "dots of 10 from x = 690";
+    EXPECT_TRUE(near(image.pixel(720, 805), Qt::white)) << "the current page's dot at x = 715";
 }
 
 TEST_F(PaintTest, FullyTransparentBackgroundStillShowsTheGrid)

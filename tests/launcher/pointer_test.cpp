@@ -145,19 +145,27 @@ TEST_F(PointerTest, PressBesideADotGoesOnToTheItems)
 
 TEST_F(PointerTest, NoDotsToPressWhileSearchingOrWithOnePage)
 {
+    // Each press falls where the first dot would be drawn for that page
+    // count, in the last row's cell of item 66.
     const struct {
         qint64 pages;
         bool searching;
-    } rows[] = {{3, true}, {1, false}};
+        int x, y;
+        const char* reads;
+    } rows[] = {
+        {3, true, 700, 804, "in search mode the first of three dots is not there"},
+        {1, false, 720, 804, "a single page has no dot"},
+    };
     for (const auto& row : rows) {
         SetUp();
         window->AfficherPage(1);
         window->nombrePages = row.pages;
         window->mModeRecherche = row.searching;
         window->mNSSwitch1State = true;
-        press(700, 808); // below the last row of cells
-        EXPECT_FALSE(log.contains(QStringLiteral("Clic sur point page"))) << row.pages;
-        EXPECT_EQ(window->pageActuelle, 1);
+        press(row.x, row.y);
+        EXPECT_FALSE(log.contains(QStringLiteral("Clic sur point page"))) << row.reads;
+        EXPECT_EQ(workspace.opened, QStringList{bundle(66)}) << row.reads << ": the press goes on to the items";
+        workspace.opened.clear();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -70,6 +71,24 @@ TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)
         QKeyEvent control(QEvent::KeyPress, key, Qt::ControlModifier, QString(QChar(code)));
         EXPECT_TRUE(TextField::keyText(&control).isEmpty()) << code;
     }
+}
+
+TEST(TextFieldKeys, LeavesTheWindowItsShortcutsEvenWhereTheyWouldEditText)
+{
+    // Before a key becomes a shortcut the focused field may claim it; whether
+    // it does is what the shortcut's fate hangs on.
+    TextField field;
+    const auto claims = [&field](Qt::Key key) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        event.ignore();
+        QApplication::sendEvent(&field, &event);
+        return event.isAccepted();
+    };
+    // Ctrl+A selects the text under every key scheme.
+    EXPECT_TRUE(claims(Qt::Key_A)) << "without a word from the window the field keeps its editing key";
+    field.isWindowShortcut = [](const QKeySequence& keys) { return keys == QKeySequence(Qt::CTRL | Qt::Key_A); };
+    EXPECT_FALSE(claims(Qt::Key_A)) << "a key the window answers is left to the window";
+    EXPECT_TRUE(claims(Qt::Key_C)) << "other editing keys stay the field's";
 }
 
 } // namespace

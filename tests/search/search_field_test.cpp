@@ -202,7 +202,13 @@ TEST_F(FieldTest, ABadgeClickEndsTheSearchGivesTheFocusBackAndNeverReachesTheCan
     window->badgeVisible = true;
     window->PositionnerTextFieldRecherche();
     Canvas* badge = window->CanvasBadge();
-    LogCapture log;
+    // A click that reached the canvas could count as a click on empty space.
+    int canvasPresses = 0;
+    Canvas* canvas = window->Canvas1();
+    canvas->onMouseDown = [&canvasPresses, press = canvas->onMouseDown](int x, int y) {
+        ++canvasPresses;
+        return press(x, y);
+    };
 
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(9, 9), badge->mapToGlobal(QPointF(9, 9)),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -213,8 +219,7 @@ TEST_F(FieldTest, ABadgeClickEndsTheSearchGivesTheFocusBackAndNeverReachesTheCan
     EXPECT_TRUE(window->mTextRecherche.isEmpty());
     EXPECT_FALSE(window->mModeRecherche);
     EXPECT_TRUE(field()->hasFocus());
-    // A click that reached the canvas could count as a click on empty space.
-    EXPECT_FALSE(log.contains(QStringLiteral("Canvas1_MouseDown")));
+    EXPECT_EQ(canvasPresses, 0);
     EXPECT_FALSE(window->mFermetureEnCours);
 }
 

@@ -33,6 +33,7 @@ public:
     bool canEvaluate = true;
     std::optional<QString> failWith;
     int askedPolicy = 0;
+    int evaluations = 0;
 
 private:
     class Context : public platform::AuthenticationContext {
@@ -45,7 +46,10 @@ private:
                 throw platform::AuthenticationException(*owner_.failWith);
             return owner_.canEvaluate;
         }
-        void evaluatePolicy(int, const QString&, std::function<void(const platform::AuthenticationAnswer&)>) override {}
+        void evaluatePolicy(int, const QString&, std::function<void(const platform::AuthenticationAnswer&)>) override
+        {
+            ++owner_.evaluations;
+        }
 
     private:
         FakeAuthAvailability& owner_;

@@ -1,5 +1,9 @@
 #include "settings_window_fixture.h"
 
+#include "launcher/text_field.h"
+
+#include <QScreen>
+
 namespace {
 
 struct OpeningCase {
@@ -125,7 +129,7 @@ TEST_F(SettingsWindowTest, SwitchesShowTheLauncherStatesWithoutRunningTheirActio
     EXPECT_TRUE(window.NSSwitch2()->value());
     EXPECT_TRUE(window.mNSSwitch1Initial);
     EXPECT_TRUE(window.mNSSwitch2Initial);
-    EXPECT_FALSE(log.contains("NSSwitch2_Action"));
+    EXPECT_EQ(authentication.evaluations, 0) << "no authentication is asked for";
     EXPECT_TRUE(launcher->currentAuthAction.isEmpty());
 
     // The user's flip of keep-open reaches the launcher at once.
@@ -216,6 +220,80 @@ TEST_F(SettingsWindowTest, APanelPickAfterTheWindowHasGoneReachesNothing)
     panel()->setCurrentColor(QColor(1, 1, 1));
     EXPECT_EQ(launcher->mCouleurFond, Color::rgb(10, 20, 30));
     EXPECT_EQ(Window2::SharedIfOpen(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, TheSearchFieldTakesEachNewBackgroundColourAtOnce)
+{
+    launcher->ConfigurerTextFieldRecherche();
+    launcher->PositionnerTextFieldRecherche();
+    // In the field (595 to 845), clear of its text and within the test
+    // screen's 800 points.
+    const QPoint inTheField(780, 62);
+    ASSERT_TRUE(launcher->TextField1()->geometry().contains(inTheField));
+    // What the window system shows there, once the repaints asked for have run.
+    const auto shows = [this, inTheField](const QColor& colour) {
+        return QTest::qWaitFor(
+            [&] { return launcher->screen()->grabWindow(launcher->winId()).toImage().pixelColor(inTheField) == colour; },
+            2000);
+    };
+    ASSERT_TRUE(shows(QColor(10, 20, 30)));
+
+    Window2& window = open();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        QColor shown;
+    } steps[] = {
+        {"a colour picked in the panel", [&window] { window.ColorPicker1_ColorSelected(Color::rgb(200, 30, 40)); },
+         QColor(200, 30, 40)},
+        {"Default", [&window] { click(window.Btn_Default()); }, QColor(75, 175, 247)},
+        {"Cancel", [&window] { click(window.Btn_Cancel()); }, QColor(10, 20, 30)},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        EXPECT_TRUE(shows(step.shown)) << step.change;
+    }
+}
+
+TEST_F(SettingsWindowTest, MoreRowsOrColumnsAreSizedToFitTheScreen)
+{
+    // 60 applications fill a first page of 7 x 7 or 5 x 9 cells; cells of 95
+    // points, right for 5 x 7 on 1440 x 900, would push those grids off it.
+    const auto lastCellFits = [this] {
+        const AppInfo& last = *launcher->apps.back();
+        return last.x + last.largeur <= 1440 - 40 && last.y + last.hauteur <= 900 - 50;
+    };
+    const struct {
+        const char* grid;
+        QComboBox* (Window2::*popup)() const;
+        const char* value;
+        size_t cells;
+    } rows[] = {
+        {"7 rows", &Window2::PopupMenuLinesNum, "7", 49},
+        {"9 columns", &Window2::PopupMenuColsNum, "9", 45},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.grid);
+        setLauncher({5, 7, 12, Color::rgb(10, 20, 30), 120, false, false, 90});
+        launcher->InitialiserAffichageAdaptatif();
+        ASSERT_EQ(launcher->tailleIconePoints, 95);
+        Window2* window = &open();
+        choose((window->*row.popup)(), row.value);
+        ASSERT_EQ(launcher->apps.size(), row.cells);
+        EXPECT_TRUE(lastCellFits()) << "in the live preview";
+        click(window->Btn_Ok());
+        ASSERT_TRUE(settingsWindowGone());
+        EXPECT_TRUE(lastCellFits()) << "after OK";
+
+        // Cancel goes back to a grid that fits too: 5 x 7, shown while the
+        // window was open, sized its cells to 95 again.
+        window = &open();
+        choose((window->*row.popup)(), row.value == QLatin1String("7") ? "5" : "7");
+        EXPECT_EQ(launcher->tailleIconePoints, 95);
+        click(window->Btn_Cancel());
+        ASSERT_TRUE(settingsWindowGone());
+        EXPECT_TRUE(lastCellFits()) << "after Cancel";
+    }
 }
 
 TEST_F(SettingsWindowTest, AppliquerConfigurationCanvasLogsItsErrorsAndKeepsWhatItSet)

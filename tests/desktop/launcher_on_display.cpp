@@ -1,0 +1,269 @@
+#include "launcher_on_display.h"
+
+#include "sample_bundles/sample_bundles.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+const QStringList LauncherOnDisplay::kApplications = {
+    QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta"),
+    QStringLiteral("Echo"),  QStringLiteral("Foxtrot"), QStringLiteral("Golf"),  QStringLiteral("Hotel"),
+};
+
+namespace {
+
+QString categoryOf(const QString& name)
+{
+    if (name == QLatin1String("Delta") || name == QLatin1String("Golf"))
+        return QStringLiteral("public.app-category.utilities");
+    return QString();
+}
+
+// 5 rows of 7 cells of 95 points, 57 apart, from (216, 104) on 1440 x 900.
+constexpr int kCellSide = 95;
+constexpr int kPitch = 95 + 57;
+constexpr int kLeft = 216;
+constexpr int kTop = 104;
+
+} // namespace
+
+LauncherOnDisplay::LauncherOnDisplay(Desktop desktop)
+    : desktop_(desktop)
+{
+    const QString applications = root_.filePath(QStringLiteral("Applications"));
+    QDir().mkpath(root_.filePath(QStringLiteral("System/Applications")));
+    QDir().mkpath(root_.filePath(QStringLiteral("config")));
+    int index = 0;
+    for (const QString& name : kApplications) {
+        sample_bundles::BundleSpec bundle;
+        bundle.fileName = name + QStringLiteral(".app");
+        bundle.identifier = QStringLiteral("org.moxel.desktop.") + name;
+        bundle.category = categoryOf(name);
+        bundle.icns = sample_bundles::MakeIcns(QColor::fromHsv(40 * index++, 200, 200), sample_bundles::Shape::Circle);
+        sample_bundles::WriteBundle(applications, bundle);
+    }
+    // Written to a file: a pipe that nobody reads would block the launcher.
+    launcher_.setProcessChannelMode(QProcess::MergedChannels);
+    launcher_.setStandardOutputFile(root_.filePath(QStringLiteral("output.txt")));
+}
+
+LauncherOnDisplay::~LauncherOnDisplay()
+{
+    if (launcher_.state() != QProcess::NotRunning) {
+        launcher_.terminate();
+        if (!launcher_.waitForFinished(3000)) {
+            launcher_.kill();
+            launcher_.waitForFinished(3000);
+        }
+    }
+}
+
+QString LauncherOnDisplay::display() const
+{
+    QFile state(QString::fromLocal8Bit(qgetenv("MOXEL_TEST_DISPLAY_STATE")));
+    if (!state.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray key = desktop_ == Desktop::Bare ? "BARE_DISPLAY=" : "DISPLAY=";
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return QString::fromLocal8Bit(line.mid(key.size()));
+    }
+    return QString();
+}
+
+bool LauncherOnDisplay::start()
+{
+    const QString name = display();
+    if (name.isEmpty()) {
+        failure = QStringLiteral("no test display: the display fixture did not run");
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("DISPLAY"), name);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("HOME"), root_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("MOXEL_SYSTEM_ROOT"), root_.path());
+    environment.insert(QStringLiteral("MOXEL_LAUNCH_LOG"), root_.filePath(QStringLiteral("launches.txt")));
+    // libxkbcommon-x11 copies the X server's names with strndup from buffers
+    // that end without a NUL, which AddressSanitizer's strict string checks
+    // take for an overflow: the sanitizer build's launcher runs without them.
+    const QString sanitizer = QStringLiteral("ASAN_OPTIONS");
+    if (environment.contains(sanitizer))
+        environment.insert(sanitizer, environment.value(sanitizer) + QStringLiteral(":strict_string_checks=0"));
+    launcher_.setProcessEnvironment(environment);
+    // The pointer where the window will show nothing to hover, away from the
+    // top edge where the menu bar shows.
+    moveTo(QPoint(700, 600));
+    launcher_.start(QStringLiteral(MOXEL_EXECUTABLE), {});
+    if (!launcher_.waitForStarted(10000)) {
+        failure = QStringLiteral("Moxel did not start: ") + launcher_.errorString();
+        return false;
+    }
+
+    // Its window on screen, over the whole screen, with the first page laid
+    // out and the keyboard focus.
+    const bool ready = waitFor([this] {
+        const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(launcher_.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (windows.size() != 1)
+            return false;
+        window_ = windows.first();
+        const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window_});
+        return geometry.contains(QStringLiteral("Position: 0,0")) && geometry.contains(QStringLiteral("1440x900"))
+               && launcherHasFocus();
+    }, 20000);
+    if (!ready) {
+        failure = QStringLiteral("the launcher did not come up over the screen with the keyboard focus "
+                                 "(window %1, focus on %2, %3); its last output:\n")
+                      .arg(window_, xdotool({QStringLiteral("getwindowfocus")}).trimmed(),
+                           xdotool({QStringLiteral("getwindowgeometry"), window_}).simplified())
+                  + output().right(2000);
+        return false;
+    }
+    // The first page is painted: the first cell shows its icon on the
+    // launcher's background.
+    const QPoint icon = cellCentre(0);
+    const QPoint background(100, 450);
+    QImage shown;
+    if (!waitFor([&] {
+            shown = screenshot();
+            return !shown.isNull() && shown.pixelColor(icon) != shown.pixelColor(background);
+        })) {
+        failure = QStringLiteral("the first page was never painted (%1: icon %2, background %3); its last output:\n")
+                      .arg(shown.isNull() ? QStringLiteral("no screenshot") : QStringLiteral("screenshot"),
+                           shown.pixelColor(icon).name(), shown.pixelColor(background).name())
+                  + output().right(3000);
+        return false;
+    }
+    return true;
+}
+
+QPoint LauncherOnDisplay::cellCentre(int index)
+{
+    return {kLeft + (index % 7) * kPitch + kCellSide / 2, kTop + (index / 7) * kPitch + kCellSide / 2};
+}
+
+void LauncherOnDisplay::key(const QString& keys)
+{
+    xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+void LauncherOnDisplay::type(const QString& text)
+{
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+void LauncherOnDisplay::moveTo(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+void LauncherOnDisplay::click(QPoint at, int button, const QString& heldKey)
+{
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())};
+    if (!heldKey.isEmpty())
+        arguments << QStringLiteral("keydown") << heldKey;
+    arguments << QStringLiteral("click") << QString::number(button);
+    if (!heldKey.isEmpty())
+        arguments << QStringLiteral("keyup") << heldKey;
+    xdotool(arguments);
+}
+
+bool LauncherOnDisplay::waitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+int LauncherOnDisplay::visibleWindows()
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(launcher_.processId())})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .size();
+}
+
+bool LauncherOnDisplay::launcherHasFocus()
+{
+    return !window_.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window_;
+}
+
+QStringList LauncherOnDisplay::launches() const
+{
+    QFile log(root_.filePath(QStringLiteral("launches.txt")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList LauncherOnDisplay::waitForLaunches()
+{
+    waitFor([this] { return !launches().isEmpty(); });
+    return launches();
+}
+
+bool LauncherOnDisplay::waitForExit(int milliseconds)
+{
+    return launcher_.state() == QProcess::NotRunning || launcher_.waitForFinished(milliseconds);
+}
+
+QString LauncherOnDisplay::output() const
+{
+    QFile file(root_.filePath(QStringLiteral("output.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QImage LauncherOnDisplay::screenshot()
+{
+    QProcess import;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display());
+    import.setProcessEnvironment(environment);
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    import.waitForFinished(10000);
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+bool LauncherOnDisplay::ringAround(int index)
+{
+    // The ring is a 5-point outline inset by 7 from the cell: its top edge
+    // runs along y + 7, blue (0, 122, 255).
+    const QPoint centre = cellCentre(index);
+    const QColor pixel = screenshot().pixelColor(centre.x(), centre.y() - kCellSide / 2 + 7);
+    return qAbs(pixel.red() - 0) < 20 && qAbs(pixel.green() - 122) < 20 && qAbs(pixel.blue() - 255) < 20;
+}
+
+bool LauncherOnDisplay::menuBarShown()
+{
+    // The bar's own colour across the top, where the launcher's is otherwise.
+    const QImage shown = screenshot();
+    return !shown.isNull() && shown.pixelColor(300, 5) != shown.pixelColor(300, 40);
+}
+
+QString LauncherOnDisplay::run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        process.kill();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString LauncherOnDisplay::xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+// The real Moxel program, on the xcb platform plugin, on one of the private X
+// displays that the test fixture started (Xvfb with openbox, or Xvfb alone),
+// driven with real X input through xdotool. It runs on an applications tree
+// of its own: the eight bundles of kApplications, in that order on the first
+// page of the 1440 x 900 screen, whose programs write their names to a
+// launch log.
+class LauncherOnDisplay {
+public:
+    // Names in grid order; Delta and Golf are utilities.
+    static const QStringList kApplications;
+
+    // The fixture's display with a window manager, or the one without.
+    enum class Desktop { WithWindowManager, Bare };
+
+    explicit LauncherOnDisplay(Desktop desktop = Desktop::WithWindowManager);
+    ~LauncherOnDisplay();
+
+    // The display's name (":N"), empty when the fixture gave none.
+    QString display() const;
+
+    // Starts the launcher and waits until its first page is shown and its
+    // window has the keyboard focus; false (with the reason in `failure`)
+    // when that does not happen in time.
+    bool start();
+
+    // Centre of the grid cell at `index` (7 columns of 95-point cells).
+    static QPoint cellCentre(int index);
+
+    // X input; `keys` is one or more xdotool key names, such as "ctrl+u Return".
+    void key(const QString& keys);
+    void type(const QString& text);
+    void click(QPoint at, int button = 1, const QString& heldKey = QString());
+    void moveTo(QPoint at);
+
+    // Polls `condition` until it holds or `milliseconds` have passed.
+    static bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000);
+
+    // The launcher's windows that are mapped on screen (its own, dialogs,
+    // open menus).
+    int visibleWindows();
+    // Whether the X keyboard focus is on the launcher window.
+    bool launcherHasFocus();
+    // The names of the applications started so far, in order.
+    QStringList launches() const;
+    // Waits for a first launch and gives the launches then.
+    QStringList waitForLaunches();
+    bool waitForExit(int milliseconds = 10000);
+    // What the launcher wrote to its standard output and error.
+    QString output() const;
+    // What the whole screen shows.
+    QImage screenshot();
+    // Whether the keyboard-focus ring is drawn around the cell at `index`.
+    bool ringAround(int index);
+    // Whether the menu bar shows at the top of the screen.
+    bool menuBarShown();
+
+    QString failure;
+
+private:
+    QString run(const QString& program, const QStringList& arguments);
+    QString xdotool(const QStringList& arguments);
+
+    Desktop desktop_;
+    QTemporaryDir root_;
+    QProcess launcher_;
+    QString window_;
+};

@@ -1,0 +1,139 @@
+#include "launcher_on_display.h"
+
+#include "support/qt_print.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Starts the launcher, or fails the test with the reason.
+#define START(launcher) ASSERT_TRUE((launcher).start()) << (launcher).failure.toStdString()
+
+const int kDelta = LauncherOnDisplay::kApplications.indexOf(QStringLiteral("Delta"));
+
+TEST(RealDisplay, TypingMovingAndReturnLaunchTheFocusedMatch)
+{
+    LauncherOnDisplay launcher;
+    START(launcher);
+    launcher.type(QStringLiteral("o")); // Bravo, Echo, Foxtrot, Golf, Hotel
+    launcher.key(QStringLiteral("Return")); // the focus on the first match
+    launcher.key(QStringLiteral("Right Right Left"));
+    launcher.key(QStringLiteral("Return"));
+    EXPECT_EQ(launcher.waitForLaunches(), QStringList{QStringLiteral("Echo")});
+    EXPECT_TRUE(launcher.waitForExit()) << "the launcher closes after a launch";
+}
+
+TEST(RealDisplay, AMenuKeepsTheFocusRingOnItsItemWhileOpenAndAfter)
+{
+    const struct {
+        const char* menu;
+        int focused;
+        std::function<void(LauncherOnDisplay&)> open;
+    } rows[] = {
+        {"the icon's context menu", kDelta, [](LauncherOnDisplay& l) { l.click(l.cellCentre(kDelta), 3); }},
+        {"a menu of the menu bar", 0,
+         [](LauncherOnDisplay& l) {
+             l.key(QStringLiteral("Return")); // the focus on the first item
+             ASSERT_TRUE(LauncherOnDisplay::waitFor([&l] { return l.ringAround(0); }));
+             // The bar shows at the top edge, its first menu at its left end.
+             l.moveTo(QPoint(300, 0));
+             ASSERT_TRUE(LauncherOnDisplay::waitFor([&l] { return l.menuBarShown(); }));
+             l.click(QPoint(20, 8));
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.menu);
+        LauncherOnDisplay launcher;
+        START(launcher);
+        row.open(launcher);
+        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; })) << "the menu opens";
+        EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.ringAround(row.focused); }, 3000))
+            << "the ring stays on the item while the menu is open";
+        launcher.key(QStringLiteral("Escape"));
+        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+        launcher.key(QStringLiteral("Return"));
+        EXPECT_EQ(launcher.waitForLaunches(), QStringList{LauncherOnDisplay::kApplications[row.focused]})
+            << "Return launches the item the focus stayed on";
+    }
+}
+
+TEST(RealDisplay, RightClickThenEscapeLeavesTheItemToLaunchWithAClick)
+{
+    LauncherOnDisplay launcher;
+    START(launcher);
+    launcher.click(launcher.cellCentre(kDelta), 3);
+    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; }));
+    launcher.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+    // While an item has the focus, a press anywhere launches it.
+    launcher.click(QPoint(700, 600));
+    EXPECT_EQ(launcher.waitForLaunches(), QStringList{QStringLiteral("Delta")});
+}
+
+TEST(RealDisplay, SuperClickOpensTheContextMenuAsARightClickDoes)
+{
+    LauncherOnDisplay launcher;
+    START(launcher);
+    launcher.click(launcher.cellCentre(kDelta), 1, QStringLiteral("super"));
+    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; }))
+        << "a context menu opens";
+    launcher.key(QStringLiteral("Down Return")); // its first item, "Ouvrir"
+    EXPECT_EQ(launcher.waitForLaunches(), QStringList{QStringLiteral("Delta")});
+}
+
+TEST(RealDisplay, CtrlUChoosesTheUtilitiesRatherThanDeletingTheSearchText)
+{
+    LauncherOnDisplay launcher;
+    START(launcher);
+    launcher.key(QStringLiteral("ctrl+u"));
+    launcher.key(QStringLiteral("Return Return")); // focus the first utility, launch it
+    EXPECT_EQ(launcher.waitForLaunches(), QStringList{QStringLiteral("Delta")});
+}
+
+TEST(RealDisplay, AMenuShortcutAnswersAfterTheAboutBoxCloses)
+{
+    LauncherOnDisplay launcher;
+    START(launcher);
+    launcher.key(QStringLiteral("ctrl+i"));
+    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; })) << "the About box opens";
+    launcher.key(QStringLiteral("Escape"));
+    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+    launcher.key(QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
+}
+
+TEST(RealDisplay, WithoutAWindowManagerTheLauncherIsActiveAgainAfterEachDialog)
+{
+    const struct {
+        const char* dialog;
+        const char* opens;
+        const char* closes;
+    } rows[] = {
+        {"the About box", "ctrl+i", "Escape"},
+        {"the settings window", "ctrl+comma", "Escape"},
+        {"a message box (no usage data)", "ctrl+p", "Return"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        LauncherOnDisplay launcher(LauncherOnDisplay::Desktop::Bare);
+        START(launcher);
+        launcher.key(QString::fromLatin1(row.opens));
+        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; }));
+        launcher.key(QString::fromLatin1(row.closes));
+        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+        EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 3000))
+            << "the launcher has the keyboard again";
+        launcher.key(QStringLiteral("ctrl+q"));
+        EXPECT_TRUE(launcher.waitForExit(3000)) << "Ctrl+Q quits";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -98,6 +98,24 @@ TEST(IcnsFile, DamagedContainersKeepTheirWholeChunksOnly)
     EXPECT_EQ(typesOf(ReadIcnsEntries(sample_bundles::IcnsContainer(flood))), QStringList({"is32"}));
 }
 
+TEST(IcnsFile, APictureLargerThanAnyIconsIsRefused)
+{
+    // 1,024 pixels square is the largest picture an icon holds; a PNG that
+    // declares more is refused before Qt allocates for it, in any chunk.
+    QImage large(1025, 1025, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QByteArray tooLarge;
+    QBuffer buffer(&tooLarge);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic07", tooLarge}, {"is32", tooLarge}, {"ic10", pngOf(1024)}});
+    const auto entries = ReadIcnsEntries(icns);
+    ASSERT_EQ(typesOf(entries), QStringList({"ic07", "is32", "ic10"}));
+    EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[0]).isNull());
+    EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[1]).isNull());
+    EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, entries[2]).size(), QSize(1024, 1024));
+}
+
 class WorkspaceIconsTest : public ::testing::Test {
 protected:
     // A bundle whose Info.plist names `iconFile` and whose Resources hold `icns` as `fileName`.

@@ -47,6 +47,23 @@ bool isPng(QByteArrayView data)
     return data.startsWith("\x89PNG\r\n\x1a\n");
 }
 
+// The largest picture an .icns file holds (ic10), 4 MB decoded.
+constexpr int kLargestPictureSide = 1024;
+
+// A PNG picture, refused when its header declares more than any icon's
+// picture: Qt would otherwise allocate up to its own limit (256 MB) for it.
+QImage decodePng(QByteArrayView data)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > kLargestPictureSide || declared.height() > kLargestPictureSide)
+        return {};
+    return reader.read();
+}
+
 // PNG and JPEG 2000; the other compressed forms (raw ARGB) have no decoder here.
 bool compressedDataDecodable(QByteArrayView data)
 {
@@ -129,7 +146,7 @@ QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLea
     if (IsJpeg2000(data))
         return DecodeJpeg2000(data, entry.pixels, atLeast);
     if (isPng(data))
-        return QImage::fromData(data, "PNG");
+        return decodePng(data);
 
     // A container holding only this chunk (and its mask) makes it image 0 of
     // Qt's plugin, so no other picture of the file is decoded.

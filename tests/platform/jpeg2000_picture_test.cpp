@@ -104,6 +104,40 @@ QByteArray withTilesOf(const QByteArray& jp2, quint32 side)
     return patched;
 }
 
+// The stream with its codestream's precincts made 2^exponent samples square
+// at every resolution, the rest of its coding style kept.
+QByteArray withPrecinctsOf(const QByteArray& jp2, int exponent)
+{
+    QByteArray patched = jp2;
+    const auto segmentEnd = [&patched](qsizetype marker) {
+        return marker + 2 + qFromBigEndian<quint16>(patched.constData() + marker + 2);
+    };
+    qsizetype styleMarker = patched.indexOf(QByteArray("\xff\x4f\xff\x51", 4)) + 2;
+    while (patched.mid(styleMarker, 2) != QByteArray("\xff\x52", 2)) // the main header's segments up to it
+        styleMarker = segmentEnd(styleMarker);
+    const int resolutions = patched[styleMarker + 9] + 1; // after the length, flags, progression, layers, transform
+    patched[styleMarker + 4] = char(patched[styleMarker + 4] | 1);
+    const qsizetype end = segmentEnd(styleMarker);
+    patched.insert(end, QByteArray(resolutions, char(exponent << 4 | exponent)));
+    qToBigEndian<quint16>(quint16(end - styleMarker - 2 + resolutions), patched.data() + styleMarker + 2);
+    const qsizetype codestreamBox = patched.indexOf("jp2c") - 4;
+    const quint32 boxLength = qFromBigEndian<quint32>(patched.constData() + codestreamBox);
+    if (boxLength != 0)
+        qToBigEndian<quint32>(boxLength + resolutions, patched.data() + codestreamBox);
+    return patched;
+}
+
+// A 256-pixel grey picture whose only component a channel definition box
+// makes its alpha: nothing is left for the colour.
+QByteArray alphaOnly()
+{
+    return QByteArray::fromBase64(
+        "AAAADGpQICANCocKAAAAFGZ0eXBqcDIgAAAAAGpwMiAAAAA9anAyaAAAABZpaGRyAAABAAAAAQAAAQcHAAAAAAAPY29scgEAAAAAABEAAAAQY2Rl"
+        "ZgABAAAAAQAAAAAAqWpwMmP/T/9RACkAAAAAAQAAAAEAAAAAAAAAAAAAAAEAAAABAAAAAAAAAAAAAAEHAQH/UgAMAAAAAQAFBAQAAf9cABNAQEhI"
+        "UEhIUEhIUEhIUEhIUP9kACUAAUNyZWF0ZWQgYnkgT3BlbkpQRUcgdmVyc2lvbiAyLjUuMP+QAAoAAAAAACgAAf+Tz7RIFABco2VdsAADCQjVChhI"
+        "S/9/gICAgID/2Q==");
+}
+
 TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
 {
     const QByteArray icns = wezterm();
@@ -118,6 +152,8 @@ TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
         {"a stream larger than its raw pixels", withBoxBeforeCodestream(picture256, 400 * 1024)},
         {"a codestream cut into 16,384 tiles", withTilesOf(picture256, 2)},
         {"a signature and nothing else", picture256.left(12)},
+        {"precincts of 8 x 8 samples, a structure for every few samples", withPrecinctsOf(picture256, 3)},
+        {"a lone component, made alpha", alphaOnly()},
     };
     for (const auto& row : rows) {
         const QByteArray hostile = sample_bundles::IcnsContainer({{"ic08", row.stream}, {"ic07", png128}});
@@ -130,6 +166,8 @@ TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
         EXPECT_EQ(qAlpha(drawn.pixel(128, 128)), 255) << row.why << ": the 128-pixel picture, scaled";
     }
     EXPECT_FALSE(DecodeIcnsEntry(icns, entryOf(icns, "ic08")).isNull()) << "the stream the rows damage";
+    const QByteArray largePrecincts = sample_bundles::IcnsContainer({{"ic08", withPrecinctsOf(picture256, 15)}});
+    EXPECT_FALSE(DecodeIcnsEntry(largePrecincts, entryOf(largePrecincts, "ic08")).isNull()) << "precincts listed, as large as by default";
 }
 
 } // namespace

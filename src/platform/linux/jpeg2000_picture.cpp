@@ -23,6 +23,12 @@ constexpr qsizetype kHeaderAllowanceBytes = 64 * 1024; // boxes and marker segme
 constexpr quint64 kMaxTiles = 256;
 constexpr int kMaxComponents = 4; // grey, grey and alpha, RGB, RGBA
 constexpr int kMaxPrecision = 16;
+// Coding styles below these make the decoder keep a precinct or a code-block
+// for every few samples: a valid 512-pixel picture of 4 × 4 precincts takes
+// 2.6 s and 160 MB to decode, one of 16 × 16 precincts or 8 × 8 code-blocks
+// stays under 50 MB at 1,024 pixels.
+constexpr int kMinPrecinctExponent = 4;   // 16 samples a side
+constexpr int kMinCodeBlockExponents = 6; // width's and height's together: 64 samples
 
 // The compressed picture is never larger than its raw pixels.
 qsizetype maxStreamBytes(int side)
@@ -97,6 +103,79 @@ std::optional<SizeMarker> readSizeMarker(QByteArrayView codestream)
     const quint64 across = (xsiz - tileX + tileWidth - 1) / tileWidth;
     const quint64 down = (ysiz - tileY + tileHeight - 1) / tileHeight;
     return SizeMarker{xsiz - xOffset, ysiz - yOffset, across * down};
+}
+
+// Whether a coding style (of a COD or COC segment, from its decomposition
+// levels on) stays within the bounds above; `precincts`: it lists precinct sizes.
+bool codingStyleBounded(QByteArrayView style, bool precincts)
+{
+    constexpr qsizetype kFixedBytes = 5; // levels, code-block width and height, code-block style, transform
+    if (style.size() < kFixedBytes)
+        return false;
+    const auto byte = [style](qsizetype at) { return int(uchar(style[at])); };
+    if (byte(1) + 2 + byte(2) + 2 < kMinCodeBlockExponents)
+        return false;
+    if (!precincts)
+        return true; // the largest precincts
+    const int resolutions = byte(0) + 1;
+    if (style.size() < kFixedBytes + resolutions)
+        return false;
+    for (int r = 0; r < resolutions; ++r) {
+        const int sizes = byte(kFixedBytes + r);
+        if ((sizes & 0x0f) < kMinPrecinctExponent || (sizes >> 4) < kMinPrecinctExponent)
+            return false;
+    }
+    return true;
+}
+
+// Whether every coding style of the codestream, in its main header and in
+// each tile-part's header, is bounded. False too when a header is malformed.
+bool codingStylesBounded(QByteArrayView codestream)
+{
+    constexpr quint16 kCod = 0xff52, kCoc = 0xff53, kSot = 0xff90, kSod = 0xff93, kEoc = 0xffd9;
+    const char* bytes = codestream.data();
+    const qsizetype size = codestream.size();
+    qsizetype at = 2; // after the start of codestream
+    bool inTilePart = false;
+    qsizetype tilePartEnd = 0; // 0: the last tile-part runs to the end
+    while (true) {
+        if (size - at < 2)
+            return at == size && !inTilePart;
+        const quint16 marker = qFromBigEndian<quint16>(bytes + at);
+        if (marker == kEoc)
+            return !inTilePart;
+        if (marker == kSod) { // the tile-part's data, up to its end
+            if (!inTilePart)
+                return false;
+            if (tilePartEnd == 0)
+                return true;
+            at = tilePartEnd;
+            inTilePart = false;
+            continue;
+        }
+        if (size - at < 4)
+            return false;
+        const qsizetype length = qFromBigEndian<quint16>(bytes + at + 2);
+        if (length < 2 || size - at - 2 < length)
+            return false;
+        const QByteArrayView segment = codestream.sliced(at + 4, length - 2);
+        if (marker == kSot) { // the tile's index, the tile-part's length from this marker on, then two counts
+            if (inTilePart || segment.size() < 8)
+                return false;
+            const quint32 tilePartLength = qFromBigEndian<quint32>(segment.data() + 2);
+            if (tilePartLength != 0 && (tilePartLength < 14 || tilePartLength > quint64(size - at)))
+                return false;
+            tilePartEnd = tilePartLength != 0 ? at + qsizetype(tilePartLength) : 0;
+            inTilePart = true;
+        } else if (marker == kCod) { // its flags, progression, layers (two bytes) and transform, then the style
+            if (segment.size() < 5 || !codingStyleBounded(segment.sliced(5), uchar(segment[0]) & 1))
+                return false;
+        } else if (marker == kCoc) { // the component (one byte: at most four of them), its flags, then the style
+            if (segment.size() < 2 || !codingStyleBounded(segment.sliced(2), uchar(segment[1]) & 1))
+                return false;
+        }
+        at += 2 + length;
+    }
 }
 
 // Reads from memory for libopenjp2.
@@ -182,7 +261,8 @@ QImage toImage(const opj_image_t& image, quint64 width)
     for (int c = 0; c < count && colours < 3; ++c)
         if (c != alpha)
             colour[colours++] = c;
-    if (colours == 2 || (alpha >= 0 ? count - 1 : count) != colours)
+    // Grey or RGB: an alpha component alone, or two colour components, is no picture.
+    if ((colours != 1 && colours != 3) || (alpha >= 0 ? count - 1 : count) != colours)
         return {};
     if (colours == 1)
         colour[1] = colour[2] = colour[0];
@@ -216,7 +296,7 @@ QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast)
     const QByteArrayView codestream = codestreamOf(data);
     const std::optional<SizeMarker> declared = readSizeMarker(codestream);
     if (!declared || declared->width != quint64(side) || declared->height != quint64(side)
-        || declared->tiles > kMaxTiles)
+        || declared->tiles > kMaxTiles || !codingStylesBounded(codestream))
         return {};
 
     const bool bare = codestream.data() == data.data();

@@ -1,11 +1,16 @@
-// Times one keystroke's search over 1,000 applications: the key reaches the
-// real search field, which runs the text-changed handler and the search. The
-// budget is one frame (16 ms); the figure goes into the README.
+// Times one keystroke's search over a number of applications (1,000 unless
+// told), from the key to the painted frame: the key reaches the real search
+// field, which runs the text-changed handler and the search, and the canvas
+// then paints. The goal is 2 ms at 1,000 applications and 5 ms at 10,000;
+// a frame is 16 ms.
+//
+//   bench_search [APPLICATIONS]
 #include "app/moxel.h"
 #include "launcher/canvas.h"
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "platform/system_log.h"
+#include "search/search_folding.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -21,8 +26,9 @@ public:
     void write(const QString&) override {}
 };
 
-// Realistic names: French, German and English words, many with accents.
-AppList thousandApplications()
+// Realistic names: French, German and English words, many with accents; an
+// icon each, as the scan makes them.
+AppList applications(int count)
 {
     const QStringList first = {
         QStringLiteral("Écran"),      QStringLiteral("Calculette"), QStringLiteral("Préférences"),
@@ -39,11 +45,15 @@ AppList thousandApplications()
         QStringLiteral("Helper"), QStringLiteral("Studio"),  QStringLiteral("Reader"),
         QStringLiteral("Capture"),
     };
+    QImage icon(95, 95, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(QColor(75, 175, 247));
     AppList apps;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto app = std::make_shared<AppInfo>();
         app->nom = first[i % first.size()] + QLatin1Char(' ') + second[(i / first.size()) % second.size()]
                    + QStringLiteral(" %1").arg(i / 200 + 1);
+        app->nomPlie = PlierPourRecherche(app->nom);
+        app->icone = makePicture(icon);
         app->chemin = QStringLiteral("/Applications/") + app->nom + QStringLiteral(".app");
         app->categorieApp = 3 + i % 10;
         apps.push_back(app);
@@ -91,6 +101,7 @@ void sendKey(TextField* field, int key, const QString& text)
 
 int main(int argc, char** argv)
 {
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Moxel app(argc, argv);
@@ -101,9 +112,12 @@ int main(int argc, char** argv)
     window.resize(1440, 900);
     window.Canvas1()->setGeometry(0, 0, 1440, 900);
     window.InitialiserAffichageAdaptatif();
-    window.toutesLesApps = thousandApplications();
+    window.toutesLesApps = applications(count);
     window.toutesLesAppsOriginales = window.toutesLesApps;
+    window.show();
+    QApplication::processEvents();
     TextField* field = window.TextField1();
+    Canvas* canvas = window.Canvas1();
 
     // The single pass must fold exactly as the 54 passes do.
     for (const AppInfoRef& a : window.toutesLesApps) {
@@ -114,7 +128,7 @@ int main(int argc, char** argv)
     }
 
     const int rounds = 200;
-    std::printf("Search over %zu applications, %d rounds each (median / worst, ms)\n",
+    std::printf("Search over %zu applications, %d rounds each, key to painted frame (median / worst, ms)\n",
                 window.toutesLesApps.size(), rounds);
     double worstMedian = 0;
     for (const QString& typed : {QStringLiteral("e"), QStringLiteral("éc"), QStringLiteral("stu"),
@@ -124,18 +138,24 @@ int main(int argc, char** argv)
             const QSignalBlocker noSearch(field);
             field->setText(prefix);
         }
-        const Timing keystroke = timeMs(rounds, [&] {
+        std::vector<double> samples, searches;
+        QElapsedTimer timer;
+        for (int i = 0; i < rounds; ++i) {
+            timer.start();
             sendKey(field, Qt::Key_unknown, typed.right(1)); // types the last letter: one search
+            searches.push_back(timer.nsecsElapsed() / 1e6);
+            canvas->repaint();
+            samples.push_back(timer.nsecsElapsed() / 1e6);
             const QSignalBlocker noSearch(field);
             field->setText(prefix);
-        });
+        }
+        std::sort(samples.begin(), samples.end());
+        std::sort(searches.begin(), searches.end());
+        const Timing keystroke{samples[samples.size() / 2], samples.back()};
         worstMedian = std::max(worstMedian, keystroke.median);
-        const QString needle = window.SupprimerAccents(typed.toLower());
-        const auto matches = std::count_if(window.toutesLesApps.begin(), window.toutesLesApps.end(), [&](const AppInfoRef& a) {
-            return window.SupprimerAccents(a->nom.toLower()).contains(needle, Qt::CaseInsensitive);
-        });
-        std::printf("  keystroke making \"%s\" (%td matches): %.3f / %.3f\n", qPrintable(typed), matches,
-                    keystroke.median, keystroke.worst);
+        std::printf("  keystroke making \"%s\" (%zu matches): %.3f / %.3f, of which the search %.3f\n",
+                    qPrintable(typed), window.apps.size(), keystroke.median, keystroke.worst,
+                    searches[searches.size() / 2]);
     }
 
     const Timing fiftyFour = timeMs(rounds, [&] {
@@ -146,8 +166,10 @@ int main(int argc, char** argv)
         for (const AppInfoRef& a : window.toutesLesApps)
             window.SupprimerAccents(a->nom.toLower());
     });
-    std::printf("Folding 1,000 names: 54 passes %.3f ms, one pass %.3f ms (medians)\n", fiftyFour.median,
-                onePass.median);
-    std::printf("Slowest keystroke median: %.3f ms (budget 16 ms)\n", worstMedian);
+    std::printf("Folding every name (done once, when the records are made): 54 passes %.3f ms, one pass %.3f ms "
+                "(medians)\n",
+                fiftyFour.median, onePass.median);
+    std::printf("Slowest keystroke median: %.3f ms (goal %s; a frame is 16 ms)\n", worstMedian,
+                count <= 1000 ? "2 ms at 1,000 applications" : "5 ms at 10,000 applications");
     return worstMedian < 16.0 ? 0 : 1;
 }

@@ -1,32 +1,36 @@
 // Times the launcher from the start of its process to the first page painted,
-// with 500 application bundles in its folders.
+// with its folders holding a number of application bundles (500 unless told),
+// on a 1440 × 900 screen of the given pixel ratio (1 unless told). Each run
+// starts the launcher twice, side by side: with its icons rendered on every
+// processor, then on one thread only; the ratio of the two is printed, with
+// the peak resident memory of each at its first page.
 //
-//   bench_startup [runs]
+//   bench_startup [RUNS] [BUNDLES] [PIXEL_RATIO]
 //
-// The tree comes from build/tools/make_sample_apps when it has been built (its
-// bundles copied under new names up to 500); without it, from plain bundles
-// written here. Each run starts this program again as a child that does what
-// the Moxel program does (application object, launcher window, event loop),
-// offscreen, and reports once the canvas has painted a page of applications.
+// The bundles are those of bench_catalogue (bench_tree.h). Each launcher is
+// this program started again as a child that does what the Moxel program
+// does (application object, launcher window, event loop), offscreen, and
+// reports once the canvas has painted a page of applications.
 #include "app/moxel.h"
+#include "bench_tree.h"
+#include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
-constexpr int kBundles = 500;
 const char kChildFlag[] = "--child";
+const char kOneThreadFlag[] = "--one-thread";
 
 // ---- The child: the program up to its first painted page -------------------
 
@@ -40,7 +44,9 @@ public:
                 seen_ = true;
                 // Runs once this paint has ended.
                 QTimer::singleShot(0, [] {
-                    std::printf("painted\n");
+                    rusage usage{};
+                    getrusage(RUSAGE_SELF, &usage);
+                    std::printf("painted, peak %ld kB\n", usage.ru_maxrss);
                     std::fflush(stdout);
                     QCoreApplication::exit(0);
                 });
@@ -56,6 +62,8 @@ private:
 
 int runChild(int argc, char** argv)
 {
+    if (argc > 2 && qstrcmp(argv[2], kOneThreadFlag) == 0)
+        SetRenderThreads(1);
     Moxel app(argc, argv);
     FirstPageWatch watch;
     app.installEventFilter(&watch);
@@ -70,96 +78,63 @@ int runChild(int argc, char** argv)
 
 // ---- The parent: the tree and the timed runs --------------------------------
 
-bool copyFolder(const QString& from, const QString& to)
+// A screen of 1440 × 900 points at the pixel ratio, for the offscreen platform.
+bool writeScreen(const QString& path, double pixelRatio)
 {
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    if (!QDir().mkpath(to))
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        const QFileInfo info = it.fileInfo();
-        const bool copied = info.isDir() ? QDir().mkpath(target) : QFile::copy(source, target);
-        if (!copied)
-            return false;
-    }
+    file.write(QStringLiteral("{\"screens\": [{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": 1440, "
+                              "\"height\": 900, \"dpr\": %1}]}\n")
+                   .arg(pixelRatio)
+                   .toUtf8());
     return true;
 }
 
-QStringList bundlesIn(const QString& folder)
-{
-    QStringList bundles;
-    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0)
-            bundles.append(entry.absoluteFilePath());
-    return bundles;
-}
+struct Run {
+    qint64 ms = -1;       // from the child's start to its report; -1: no page painted
+    qint64 peakKb = 0;    // the child's peak resident memory then
+};
 
-void writePlainBundle(const QString& path, int number)
-{
-    QDir().mkpath(path + QStringLiteral("/Contents/MacOS"));
-    QFile plist(path + QStringLiteral("/Contents/Info.plist"));
-    if (!plist.open(QIODevice::WriteOnly))
-        return;
-    plist.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                               "<key>CFBundleIdentifier</key><string>org.example.bench%1</string>"
-                               "<key>LSApplicationCategoryType</key>"
-                               "<string>public.app-category.utilities</string></dict></plist>\n")
-                    .arg(number)
-                    .toUtf8());
-}
-
-// Fills root with a tree of kBundles bundles; says where they came from.
-QString makeTree(const QString& root)
-{
-    const QString applications = root + QStringLiteral("/Applications");
-    QDir().mkpath(root + QStringLiteral("/System/Applications"));
-    QDir().mkpath(applications);
-    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/make_sample_apps");
-
-    QStringList samples;
-    if (QFileInfo(tool).isExecutable()) {
-        QProcess make;
-        make.start(tool, {root});
-        make.waitForFinished(120000);
-        samples = bundlesIn(applications) + bundlesIn(root + QStringLiteral("/System/Applications"));
-    }
-    const int present = static_cast<int>(samples.size());
-    for (int n = present; n < kBundles; ++n) {
-        const QString target = applications + QStringLiteral("/Bench %1.app").arg(n, 3, 10, QLatin1Char('0'));
-        if (samples.isEmpty())
-            writePlainBundle(target, n);
-        else
-            copyFolder(samples[n % present], target);
-    }
-    return samples.isEmpty() ? QStringLiteral("plain bundles without icons (make_sample_apps not built)")
-                             : QStringLiteral("copies of the %1 sample bundles of make_sample_apps").arg(present);
-}
-
-// One run: milliseconds from the child's start to its report, or -1.
-qint64 timeOneRun(const QString& root, const QString& home)
+Run timeOneRun(const QString& root, const QString& home, const QString& screen, bool oneThread)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MOXEL_SYSTEM_ROOT"), root);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments{QString::fromLatin1(kChildFlag)};
+    if (oneThread)
+        arguments.append(QString::fromLatin1(kOneThreadFlag));
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag)});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    Run run;
+    QByteArray output;
     while (child.waitForReadyRead(60000)) {
-        if (child.readAll().contains("painted\n"))
+        output += child.readAll();
+        const qsizetype at = output.indexOf("painted, peak ");
+        if (at >= 0 && output.indexOf('\n', at) > at) {
+            run.ms = clock.elapsed();
+            run.peakKb = output.mid(at + 14).split(' ').first().toLongLong();
             break;
+        }
     }
-    const qint64 elapsed = clock.elapsed();
-    const bool painted = child.waitForFinished(10000) && child.exitCode() == 0;
+    const bool ended = child.waitForFinished(10000) && child.exitCode() == 0;
     if (child.state() != QProcess::NotRunning)
         child.kill();
-    return painted ? elapsed : -1;
+    if (!ended)
+        run.ms = -1;
+    return run;
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -171,23 +146,41 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int bundles = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 500;
+    const double pixelRatio = argc > 3 ? std::max(1.0, QString::fromLocal8Bit(argv[3]).toDouble()) : 1.0;
     QTemporaryDir tree;
     QTemporaryDir home;
     QDir().mkpath(home.path() + QStringLiteral("/.config"));
-    const QString origin = makeTree(tree.path());
-    std::printf("tree: %d bundles, %s\n", kBundles, qPrintable(origin));
+    const QString screen = home.filePath(QStringLiteral("screen.json"));
+    if (!writeScreen(screen, pixelRatio)) {
+        std::printf("cannot write the screen's description\n");
+        return 1;
+    }
+    if (!WriteBenchTree(tree.path(), bundles)) {
+        std::printf("cannot write the sample tree\n");
+        return 1;
+    }
+    std::printf("tree: %d bundles; screen 1440 x 900 points at pixel ratio %g\n", bundles, pixelRatio);
 
-    QList<qint64> times;
-    for (int run = 1; run <= runs; ++run) {
-        const qint64 ms = timeOneRun(tree.path(), home.path());
-        if (ms < 0) {
-            std::printf("run %d: no page painted (the program stopped before showing a page)\n", run);
+    // Side by side, so that both meet the same load from the rest of the machine.
+    QList<qint64> times, oneThreadTimes, peaks, oneThreadPeaks;
+    for (int n = 1; n <= runs; ++n) {
+        const Run all = timeOneRun(tree.path(), home.path(), screen, false);
+        const Run one = timeOneRun(tree.path(), home.path(), screen, true);
+        if (all.ms < 0 || one.ms < 0) {
+            std::printf("run %d: no page painted (the program stopped before showing a page)\n", n);
             return 1;
         }
-        std::printf("run %d: first page painted %lld ms after the process started\n", run, ms);
-        times.append(ms);
+        std::printf("run %d: first page painted %lld ms after the process started (peak %lld kB); "
+                    "one thread %lld ms (peak %lld kB)\n",
+                    n, all.ms, all.peakKb, one.ms, one.peakKb);
+        times.append(all.ms);
+        oneThreadTimes.append(one.ms);
+        peaks.append(all.peakKb);
+        oneThreadPeaks.append(one.peakKb);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median: %lld ms\n", times[times.size() / 2]);
+    const qint64 all = median(times), one = median(oneThreadTimes);
+    std::printf("median: %lld ms, one thread %lld ms, ratio %.2f; peak resident memory %.1f MB, one thread %.1f MB\n",
+                all, one, double(all) / double(one), median(peaks) / 1024.0, median(oneThreadPeaks) / 1024.0);
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "launcher/window1.h"
 
+#include "catalogue/module_icones.h"
 #include "launcher/canvas.h"
 #include "platform/file_items.h"
 #include "platform/hidden_flag.h"
 #include "platform/keyboard_state.h"
-#include "platform/workspace_icons.h"
+#include "platform/screen.h"
 #include "search/menu_check_mark.h"
+#include "search/search_folding.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -94,8 +96,10 @@ void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
         if (chemin.isEmpty() || !QFileInfo::exists(chemin))
             continue;
         auto app = std::make_shared<AppInfo>();
-        app->icone = platform::use<platform::WorkspaceIcons>().fileIcon(chemin, tailleIconePoints);
+        app->icone = ModuleIcones::IconeDeFichier(chemin, tailleIconePoints,
+                                                  platform::use<platform::Screens>().mainScreenPixelRatio());
         app->nom = platform::use<platform::FileItems>().displayName(chemin);
+        app->nomPlie = PlierPourRecherche(app->nom);
         app->chemin = chemin;
         toutesLesApps.push_back(app);
     }

@@ -23,6 +23,9 @@ public:
     QString categorieString;
     QString bundleIdentifier;
     qint64 launchCount = 0;
+    // `nom` as the search compares it (PlierPourRecherche), made with `nom`
+    // so that a search does not fold every name again.
+    QString nomPlie;
 };
 
 // Records are shared references: the catalogue and the active view hold the

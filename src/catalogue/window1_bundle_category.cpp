@@ -1,6 +1,8 @@
 #include "launcher/window1.h"
 
+#include "catalogue/info_plist.h"
 #include "platform/bounded_read.h"
+#include "platform/bundle_info.h"
 #include "platform/command_runner.h"
 #include "platform/errors.h"
 #include "platform/system_log.h"
@@ -47,43 +49,16 @@ struct CategoryRule {
     qint64 code;
 };
 
-} // namespace
-
-bool Window1::EstAppMacAppStore(const QString& cheminApp)
+void logReadError(const QString& cheminApp, const QString& message)
 {
-    return QFileInfo::exists(cheminApp + QStringLiteral("/Contents/_MASReceipt"));
+    SystemLogWrite(QStringLiteral("Erreur lecture ") + QFileInfo(cheminApp).fileName() + QStringLiteral(": ") + message);
 }
 
-QString Window1::LireCategorieApplication(const QString& cheminApp)
+// The category in what plutil answers, logged; `plutil` runs it.
+QString categoryFromPlutil(const QString& cheminPlist, const std::function<platform::CommandResult()>& plutil)
 {
     try {
-        const QString plist = cheminApp + QStringLiteral("/Contents/Info.plist");
-        if (!QFileInfo::exists(plist))
-            return QString();
-        const QByteArray text = readInfoPlist(plist);
-        if (text.left(6).toLower() == "bplist")
-            return LireCategorieAvecPlutil(plist);
-        // A plain text search, not a parse: the first string element after
-        // the key's first mention, entities left as they are.
-        const QByteArray lowered = text.toLower();
-        const qsizetype key = lowered.indexOf("lsapplicationcategorytype");
-        if (key < 0)
-            return QString();
-        return stringElementAfter(text, lowered, key);
-    } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur lecture ") + QFileInfo(cheminApp).fileName() + QStringLiteral(": ")
-                       + QString::fromUtf8(error.what()));
-        return QString();
-    }
-}
-
-QString Window1::LireCategorieAvecPlutil(const QString& cheminPlist)
-{
-    try {
-        // An argument list: the path reaches plutil unchanged, whatever it holds.
-        const platform::CommandResult result =
-            RunCommand({QStringLiteral("plutil"), QStringLiteral("-extract"), QStringLiteral("LSApplicationCategoryType"),
-                        QStringLiteral("xml1"), QStringLiteral("-o"), QStringLiteral("-"), cheminPlist});
+        const platform::CommandResult result = plutil();
         if (result.exitCode != 0 || result.output.isEmpty())
             return QString();
         const QString open = QStringLiteral("<string>");
@@ -101,6 +76,77 @@ QString Window1::LireCategorieAvecPlutil(const QString& cheminPlist)
         SystemLogWrite(QStringLiteral("Erreur plutil: ") + QString::fromUtf8(error.what()));
         return QString();
     }
+}
+
+} // namespace
+
+InfoPlistLu LireInfoPlist(const QString& cheminApp)
+{
+    InfoPlistLu info;
+    info.chemin = cheminApp + QStringLiteral("/Contents/Info.plist");
+    info.existe = QFileInfo::exists(info.chemin);
+    if (info.existe) {
+        try {
+            info.texte = readInfoPlist(info.chemin);
+        } catch (const std::exception& error) {
+            info.erreur = QString::fromUtf8(error.what());
+        }
+    }
+    return info;
+}
+
+bool Window1::EstAppMacAppStore(const QString& cheminApp)
+{
+    return QFileInfo::exists(cheminApp + QStringLiteral("/Contents/_MASReceipt"));
+}
+
+QString Window1::LireCategorieApplication(const QString& cheminApp)
+{
+    const InfoPlistLu info = LireInfoPlist(cheminApp);
+    return CategorieDuInfoPlist(cheminApp, info, [this, &info] { return LireCategorieAvecPlutil(info.chemin); });
+}
+
+QString Window1::CategorieDuInfoPlist(const QString& cheminApp, const InfoPlistLu& info,
+                                      const std::function<QString()>& categorieBinaire)
+{
+    try {
+        if (!info.existe)
+            return QString();
+        if (info.erreur) {
+            logReadError(cheminApp, *info.erreur);
+            return QString();
+        }
+        const QByteArray& text = info.texte;
+        if (text.left(6).toLower() == "bplist")
+            return categorieBinaire();
+        // A plain text search, not a parse: the first string element after
+        // the key's first mention, entities left as they are.
+        const QByteArray lowered = text.toLower();
+        const qsizetype key = lowered.indexOf("lsapplicationcategorytype");
+        if (key < 0)
+            return QString();
+        return stringElementAfter(text, lowered, key);
+    } catch (const std::exception& error) {
+        logReadError(cheminApp, QString::fromUtf8(error.what()));
+        return QString();
+    }
+}
+
+QString Window1::LireCategorieAvecPlutil(const QString& cheminPlist)
+{
+    // An argument list: the path reaches plutil unchanged, whatever it holds.
+    return categoryFromPlutil(cheminPlist, [&cheminPlist] {
+        return RunCommand({QStringLiteral("plutil"), QStringLiteral("-extract"), QStringLiteral("LSApplicationCategoryType"),
+                           QStringLiteral("xml1"), QStringLiteral("-o"), QStringLiteral("-"), cheminPlist});
+    });
+}
+
+QString Window1::LireCategorieAvecPlutil(const InfoPlistLu& info, const QString& cheminApp)
+{
+    // The bytes read already stand for the file that plutil would read.
+    return categoryFromPlutil(info.chemin, [&] {
+        return platform::use<platform::BundleInfo>().extractCategory(cheminApp, info.texte);
+    });
 }
 
 qint64 Window1::GetCategorieFromPlist(const QString& categorie)

@@ -1,14 +1,91 @@
 #include "launcher/window1.h"
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_renders.h"
+#include "catalogue/info_plist.h"
 #include "platform/application_folders.h"
 #include "platform/bundle_info.h"
 #include "platform/file_items.h"
+#include "platform/screen.h"
 #include "platform/system_log.h"
+#include "search/search_folding.h"
 
 #include <QFileInfo>
 
 #include <cmath>
+#include <exception>
+#include <optional>
+
+namespace {
+
+// One child of a folder between its preparation and its publication.
+struct ScannedChild {
+    QStringList lines;                              // its log lines, held until it is published
+    QString name;                                   // the bundle's file name, for the log
+    std::optional<size_t> icon;                     // its icon's ticket, for a bundle
+    AppInfoRef app;                                 // the record, unless the step dropped it
+};
+
+// Holds the log lines written while it lives.
+class HeldLog final : public platform::SystemLog {
+public:
+    explicit HeldLog(QStringList& lines) : lines_(lines), scope_(*this) {}
+    void write(const QString& line) override { lines_.append(line); }
+
+private:
+    QStringList& lines_;
+    platform::ScopedService<platform::SystemLog> scope_;
+};
+
+QString failureLine(const QString& name, const std::exception& error)
+{
+    return QStringLiteral("Erreur lors du chargement de l'icône pour : ") + name + QStringLiteral(" - ")
+           + QString::fromUtf8(error.what());
+}
+
+// The listed child with aliases resolved, when it is an application bundle;
+// empty when it is passed over.
+QString bundleToScan(platform::FileItems& items, const QString& listed)
+{
+    try {
+        const QString resolved = items.resolveAlias(listed);
+        if (resolved.isEmpty()) {
+            SystemLogWrite(QStringLiteral("Alias non résolu ignoré: ") + QFileInfo(listed).fileName());
+            return QString();
+        }
+        const QFileInfo child(resolved);
+        if (!child.exists() || !child.isDir()
+            || !child.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
+            return QString();
+        return child.absoluteFilePath();
+    } catch (const std::exception& error) {
+        SystemLogWrite(QStringLiteral("Élément ignoré: ") + QFileInfo(listed).fileName() + QStringLiteral(" - ")
+                       + QString::fromUtf8(error.what()));
+        return QString();
+    }
+}
+
+// Publishes a prepared child: its icon first, as the step begins with it,
+// then the lines of the rest of the step, then the record.
+void publish(ScannedChild& entry, IconRenders& icons, AppList& list)
+{
+    if (entry.icon) {
+        Picture icon;
+        try {
+            icon = icons.take(*entry.icon);
+        } catch (const std::exception& error) {
+            SystemLogWrite(failureLine(entry.name, error)); // the step ended at its icon
+            return;
+        }
+        if (entry.app)
+            entry.app->icone = std::move(icon);
+    }
+    for (const QString& line : std::as_const(entry.lines))
+        SystemLogWrite(line);
+    if (entry.app)
+        list.push_back(std::move(entry.app));
+}
+
+} // namespace
 
 void Window1::LoadApplicationsGrid(qint64 lignes, qint64 colonnes)
 {
@@ -60,46 +137,62 @@ void Window1::ChargerApplicationsDossier(const QString& dossier, bool estSysteme
         return;
     }
 
-    for (const QString& listed : children) {
-        QFileInfo child;
-        try {
-            const QString resolved = items.resolveAlias(listed);
-            if (resolved.isEmpty()) {
-                SystemLogWrite(QStringLiteral("Alias non résolu ignoré: ") + QFileInfo(listed).fileName());
-                continue;
-            }
-            child = QFileInfo(resolved);
-            if (!child.exists())
-                continue;
-            if (!child.isDir() || !child.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
-                continue;
-        } catch (const std::exception& error) {
-            SystemLogWrite(QStringLiteral("Élément ignoré: ") + QFileInfo(listed).fileName() + QStringLiteral(" - ")
-                           + QString::fromUtf8(error.what()));
-            continue;
-        }
+    platform::BundleInfo& bundleInfo = platform::use<platform::BundleInfo>();
+    const double pixelRatio = platform::use<platform::Screens>().mainScreenPixelRatio();
+    IconRenders icons;
 
+    // The per-application step, but for its icon, which renders on another
+    // thread meanwhile. Its log lines are held in the entry.
+    const auto prepare = [&](ScannedChild& entry, const QString& child) {
+        entry.name = QFileInfo(child).fileName();
+        // The identifier, the icon file and the category come from one read
+        // of the Info.plist; the icon needs its file before it can start.
+        const InfoPlistLu info = LireInfoPlist(child);
+        std::optional<platform::BundleDeclarations> declared;
+        std::exception_ptr declarationsFailure;
+        try {
+            declared = bundleInfo.declarations(child, info.texte);
+        } catch (const std::exception&) {
+            declarationsFailure = std::current_exception();
+        }
+        entry.icon = icons.ask(child, declared ? std::optional(declared->iconFile) : std::nullopt, tailleIconePoints,
+                               pixelRatio);
         try {
             auto app = std::make_shared<AppInfo>();
-            app->icone = ModuleIcones::ChargerIconeOriginale(child.absoluteFilePath(), tailleIconePoints);
-            app->nom = items.displayName(child.absoluteFilePath());
-            app->chemin = child.absoluteFilePath();
+            app->nom = items.displayName(child);
+            app->nomPlie = PlierPourRecherche(app->nom);
+            app->chemin = child;
             app->estSysteme = estSysteme;
-            app->bundleIdentifier = platform::use<platform::BundleInfo>().bundleIdentifier(app->chemin);
-            app->categorieString = LireCategorieApplication(app->chemin);
+            if (declarationsFailure)
+                std::rethrow_exception(declarationsFailure);
+            app->bundleIdentifier = declared->identifier;
+            app->categorieString =
+                CategorieDuInfoPlist(child, info, [&] { return LireCategorieAvecPlutil(info, child); });
             app->categorieApp = GetCategorieFromPlist(app->categorieString);
             if (estSysteme)
                 app->typeApp = kTypeAppleSystem;
             else
                 app->typeApp = EstAppMacAppStore(app->chemin) ? kTypeMacAppStore : kTypeThirdParty;
             if (EstAppMasquee(app->chemin)) {
-                SystemLogWrite(QStringLiteral("App masquée ignorée: ") + child.fileName());
-                continue;
+                SystemLogWrite(QStringLiteral("App masquée ignorée: ") + entry.name);
+                return;
             }
-            toutesLesApps.push_back(std::move(app));
+            entry.app = std::move(app);
         } catch (const std::exception& error) {
-            SystemLogWrite(QStringLiteral("Erreur lors du chargement de l'icône pour : ") + child.fileName()
-                           + QStringLiteral(" - ") + QString::fromUtf8(error.what()));
+            SystemLogWrite(failureLine(entry.name, error));
         }
+    };
+
+    // Children are prepared in turn while their icons render, then published
+    // in scan order with their log lines, as if each had been done whole
+    // before the next.
+    std::vector<ScannedChild> scanned(size_t(children.size()));
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const HeldLog held(scanned[size_t(i)].lines);
+        const QString child = bundleToScan(items, children[i]);
+        if (!child.isEmpty())
+            prepare(scanned[size_t(i)], child);
     }
+    for (ScannedChild& entry : scanned)
+        publish(entry, icons, toutesLesApps);
 }

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class Canvas;
 class TextField;
+struct InfoPlistLu;
 class QAction;
 class QMenu;
 class QPainter;
@@ -214,6 +216,10 @@ private:
     bool EstAppMacAppStore(const QString& cheminApp);                  // catalogue/
     qint64 GetCategorieFromPlist(const QString& categorie);            // catalogue/
     QString LireCategorieApplication(const QString& cheminApp);        // catalogue/
+    // The category of an Info.plist read already; `categorieBinaire` reads a binary one.
+    QString CategorieDuInfoPlist(const QString& cheminApp, const InfoPlistLu& info,
+                                 const std::function<QString()>& categorieBinaire); // catalogue/
+    QString LireCategorieAvecPlutil(const InfoPlistLu& info, const QString& cheminApp); // catalogue/
     void AppliquerFiltreCategorie(qint64 categorie);                   // search/
     void ShowAppInfo(const AppInfoRef& app);                           // actions/
     void ChargerAppsMasquees();                                        // actions/

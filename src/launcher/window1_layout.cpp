@@ -112,6 +112,7 @@ void Window1::AfficherPage(qint64 page)
             auto copy = std::make_shared<AppInfo>();
             copy->icone = source.icone;
             copy->nom = source.nom;
+            copy->nomPlie = source.nomPlie;
             copy->chemin = source.chemin;
             copy->typeApp = source.typeApp;
             copy->estSysteme = source.estSysteme;

@@ -63,15 +63,32 @@ void Window1::Canvas1_Paint(QPainter& g)
     g.fillRect(QRectF(0, 0, W, H), background.toQColor());
 
     const QFont titleFont = CanvasFont(QStringLiteral("SF Pro Text"), mTaillePolice, *device);
+    const QFontMetricsF titleMetrics(titleFont, device);
+    // Only items that can show are painted: a search lays out every match,
+    // thousands of them below the canvas. An item reaches past its cell by
+    // its badge, above, and by its title, below and to both sides; a line's
+    // height more covers what glyphs and antialiasing draw past their metrics.
+    const QRectF visible = g.transform().inverted().mapRect(QRectF(0, 0, W, H));
+    const double slack = titleMetrics.height() + 2;
     // The bound is read again before each item.
     for (size_t i = 0; i < apps.size(); ++i) {
         const AppInfoRef& app = apps[i];
         const qint64 x = app->x, y = app->y, w = app->largeur, h = app->hauteur;
+        const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(*app, s);
+        const qint64 baseline = Trunc(y + h + s / 10.0);
+        const double top = std::min({double(y), double(square.top), baseline - titleMetrics.ascent()}) - slack;
+        const double bottom = std::max(double(y + h), baseline + titleMetrics.descent()) + slack;
+        if (bottom < visible.top() || top > visible.bottom())
+            continue;
+        const qint64 tw = Trunc(titleMetrics.horizontalAdvance(app->nom));
+        const qint64 titleLeft = Trunc((w - tw) / 2.0 + x);
+        if (std::max(x + w, titleLeft + tw) + slack < visible.left() || std::min(x, titleLeft) - slack > visible.right())
+            continue;
+
         if (app->icone)
             g.drawImage(QRectF(x, y, w, h), *app->icone);
 
         if (app == appSurvolActuelle) {
-            const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(*app, s);
             if (badgeSuppressionBlanc)
                 g.drawImage(toQRect(square), *badgeSuppressionBlanc);
             else
@@ -80,8 +97,7 @@ void Window1::Canvas1_Paint(QPainter& g)
 
         setPen(g, kWhite, 1);
         g.setFont(titleFont);
-        const qint64 tw = textWidth(titleFont, app->nom, device);
-        g.drawText(QPointF(Trunc((w - tw) / 2.0 + x), Trunc(y + h + s / 10.0)), app->nom);
+        g.drawText(QPointF(titleLeft, baseline), app->nom);
     }
 
     if (nombrePages > 1 && !mModeRecherche) {

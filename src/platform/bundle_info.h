@@ -1,10 +1,18 @@
 #pragma once
 
+#include "platform/command_runner.h"
 #include "platform/service.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
+
+// What a bundle's Info.plist declares for the catalogue.
+struct BundleDeclarations {
+    QString identifier; // CFBundleIdentifier; empty when it declares none
+    QString iconFile;   // CFBundleIconFile as written; empty when it names none
+};
 
 // Facts an application bundle declares about itself.
 class BundleInfo {
@@ -12,6 +20,12 @@ public:
     virtual ~BundleInfo() = default;
     // The bundle's identifier (com.example.App); empty when it declares none.
     virtual QString bundleIdentifier(const QString& bundlePath) = 0;
+    // What the bundle's Info.plist declares, from its bytes read once by
+    // the caller; nothing when they are not a property list.
+    virtual BundleDeclarations declarations(const QString& bundlePath, const QByteArray& infoPlist) = 0;
+    // What "plutil -extract LSApplicationCategoryType xml1 -o - Contents/Info.plist"
+    // answers for the bundle, its Info.plist holding these bytes.
+    virtual CommandResult extractCategory(const QString& bundlePath, const QByteArray& infoPlist) = 0;
 };
 
 template <>

@@ -17,6 +17,8 @@ public:
     virtual QRectF mainScreenFrame() = 0;
     // The framework's list of screens, the main display first.
     virtual QList<QRect> screens() = 0;
+    // Device pixels per point on the main screen (2 on a Retina-like screen).
+    virtual double mainScreenPixelRatio() { return 1.0; }
 };
 
 template <>

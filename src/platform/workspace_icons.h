@@ -33,6 +33,23 @@ public:
     // The image at its size in points, transparency kept; no picture when
     // that size is empty. Throws MoxelError when no representation can be decoded.
     virtual Picture copyPictureWithMask() = 0;
+    // The whole image as a pixels × pixels picture with its transparency,
+    // scaled once from the representation that suits that size; a null
+    // image when no such picture can be made. Touches nothing but this
+    // image, so it may run on any thread. Throws MoxelError when no
+    // representation can be decoded. An image that can only be drawn renders
+    // by drawing itself.
+    virtual QImage render(int pixels)
+    {
+        QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return picture;
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        drawInRect(painter, QRectF(0, 0, pixels, pixels), QRectF(0, 0, width(), height()),
+                   QPainter::CompositionMode_SourceOver, 1.0);
+        return picture;
+    }
 };
 
 // Icons of files as the workspace shows them.
@@ -41,6 +58,14 @@ public:
     virtual ~WorkspaceIcons() = default;
     // The icon the file manager shows for a file; none when there is no usable one.
     virtual std::unique_ptr<WorkspaceImage> iconForFile(const QString& path) = 0;
+    // The same for an application bundle whose Info.plist has been read
+    // already and names `iconFile` (CFBundleIconFile, empty when it names
+    // none). Reads only the icon's own file, so it may run on any thread.
+    virtual std::unique_ptr<WorkspaceImage> iconForBundle(const QString& bundlePath, const QString& iconFile)
+    {
+        Q_UNUSED(iconFile);
+        return iconForFile(bundlePath);
+    }
     // The file's icon as a file manager shows it, at the given width in
     // pixels: a bundle's own icon, else a generic one; no picture for a width
     // under 1.

@@ -126,6 +126,22 @@ TEST_F(Hiding, TheHiddenViewShowsTheBundlesThatStillExist)
     EXPECT_TRUE(log.contains(QStringLiteral("Aucune app à afficher")));
 }
 
+TEST_F(Hiding, AnApplicationUnhiddenFromTheHiddenViewIsFoundBySearchingItsName)
+{
+    QTemporaryDir folder;
+    const QString bundle = folder.path() + QStringLiteral("/Écran.app");
+    ASSERT_TRUE(QDir().mkpath(bundle));
+    window->appsMasquees = {bundle};
+    window->tailleIconePoints = 64;
+    window->AfficherAppsDepuisChemins({bundle});
+    ASSERT_EQ(window->apps.size(), 1u);
+
+    window->ToggleMasquerApplication(window->apps.front()); // the shown copy joins the catalogue
+    window->FiltrerEtAfficherRecherche(QStringLiteral("ecr"));
+    ASSERT_EQ(window->apps.size(), 1u);
+    EXPECT_EQ(window->apps.front()->chemin, bundle);
+}
+
 TEST_F(Hiding, TheMenuActionMarksItsItemAndShowsTheViewWithoutProtection)
 {
     FakeAuthentication authentication;

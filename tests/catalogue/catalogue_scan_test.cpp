@@ -1,10 +1,12 @@
 #include "catalogue_fixtures.h"
 
+#include "catalogue/icon_renders.h"
 #include "platform/bundle_info.h"
 #include "platform/errors.h"
 #include "platform/file_items.h"
 #include "support/hostile_plists.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -174,18 +176,24 @@ TEST(CatalogueScan, WithoutASystemFolderNoRecordIsASystemOne)
     EXPECT_FALSE(f.log.contains("Apps système: "));
 }
 
-// Fails for one bundle, as a bundle object that cannot be made would.
+// The real bundle facts, but one bundle fails, as a bundle object that cannot be made would.
 class FailingBundleInfo : public platform::BundleInfo {
 public:
-    FailingBundleInfo() : scope_(*this) {}
-    QString bundleIdentifier(const QString& path) override
+    FailingBundleInfo() : real_(platform::use<platform::BundleInfo>()), scope_(*this) {}
+    QString bundleIdentifier(const QString& path) override { return real_.bundleIdentifier(path); }
+    platform::BundleDeclarations declarations(const QString& path, const QByteArray& info) override
     {
         if (path.endsWith("Cassé.app"))
             throw MoxelError("bundle illisible");
-        return "org.example";
+        return real_.declarations(path, info);
+    }
+    platform::CommandResult extractCategory(const QString& path, const QByteArray& info) override
+    {
+        return real_.extractCategory(path, info);
     }
 
 private:
+    platform::BundleInfo& real_;
     platform::ScopedService<platform::BundleInfo> scope_;
 };
 
@@ -316,6 +324,84 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     EXPECT_EQ(f.app("Sans Fin")->categorieApp, 3);
     EXPECT_TRUE(f.app("Sans Fin")->bundleIdentifier.isEmpty());
     EXPECT_FALSE(f.log.contains("Erreur lors du chargement"));
+}
+
+QByteArray pngOf(int side, const QColor& colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sample_bundles::DrawIcon(colour, sample_bundles::Shape::Star, side).save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneThread)
+{
+    ScanFixture f;
+    const QByteArray corrupt = sample_bundles::IcnsContainer({{"ic08", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(300, 'x')}});
+    // Large pictures are slow to decode: later, small ones finish first on other threads.
+    const QByteArray large = sample_bundles::IcnsContainer({{"ic10", pngOf(1024, Qt::darkGreen)}});
+    const auto add = [&](const QString& name, const QByteArray& icns, const QString& category = QString(),
+                         bool binary = false) {
+        sample_bundles::BundleSpec spec{name, "org.example." + name.left(2), category, binary, false, icns};
+        EXPECT_FALSE(sample_bundles::WriteBundle(f.applications(), spec).isEmpty());
+    };
+    add("00 Grande.app", large);
+    add("01 Binaire.app", corrupt, " public.app-category.kids ", true);
+    add("02 Masquée.app", corrupt);
+    ASSERT_TRUE(QFile::link(f.root() + "/absent.app", f.applications() + "/03 Alias.app"));
+    QDir().mkpath(f.applications() + "/04 Illisible.app/Contents/Info.plist");
+    add("05 Cassé.app", corrupt);
+    for (int i = 6; i < 30; ++i)
+        add(QStringLiteral("%1 Petite.app").arg(i, 2, 10, QLatin1Char('0')),
+            i % 8 == 0 ? large : sample_bundles::MakeIcns(QColor::fromHsv(i * 12, 200, 200), sample_bundles::Shape::Ring));
+    f.window->appsMasquees = {f.applications() + "/02 Masquée.app"};
+    FailingBundleInfo failing;
+
+    struct Scan {
+        QStringList names;
+        QList<QImage> icons;
+        QStringList lines; // up to the page display
+    };
+    const auto scanOn = [&](int threads) {
+        SetRenderThreads(threads);
+        f.log.lines.clear();
+        f.scan();
+        Scan scan;
+        for (const AppInfoRef& app : f.window->toutesLesApps) {
+            scan.names.append(app->nom);
+            scan.icons.append(app->icone ? *app->icone : QImage());
+        }
+        for (const QString& line : f.log.lines) {
+            scan.lines.append(line);
+            if (line.startsWith("Sauvegarde: "))
+                break;
+        }
+        return scan;
+    };
+    const int threads = RenderThreads();
+    const Scan one = scanOn(1);
+    const Scan several = scanOn(4);
+    SetRenderThreads(threads);
+
+    EXPECT_EQ(several.names, one.names);
+    EXPECT_TRUE(several.icons == one.icons);
+    EXPECT_EQ(several.lines, one.lines);
+    // Each bundle's lines come in the order of its step: its icon's first.
+    const QString unreadable = QStringLiteral("Erreur: aucune image lisible dans l'icône");
+    EXPECT_EQ(one.lines, QStringList({"Chargement apps système...", "Apps système: 0", "Chargement apps utilisateur...",
+                                      unreadable, "Catégorie (plutil): 01 Binaire.app ->  public.app-category.kids ",
+                                      unreadable, "App masquée ignorée: 02 Masquée.app",
+                                      "Alias non résolu ignoré: 03 Alias.app",
+                                      "Erreur lecture 04 Illisible.app: Info.plist n'est pas un fichier", unreadable,
+                                      "Erreur lors du chargement de l'icône pour : 05 Cassé.app - bundle illisible",
+                                      "Apps utilisateur ajoutées: 27", "Total apps chargées: 27", "Sauvegarde: 27 apps"}));
+    ASSERT_EQ(one.names.size(), 27);
+    EXPECT_EQ(one.names.mid(0, 3), QStringList({"00 Grande", "01 Binaire", "04 Illisible"}));
+    EXPECT_EQ(f.app("01 Binaire")->categorieString, "public.app-category.kids");
+    EXPECT_EQ(f.app("01 Binaire")->bundleIdentifier, "org.example.01");
+    EXPECT_EQ(one.icons[0].size(), QSize(48, 48));
+    EXPECT_EQ(qAlpha(one.icons[0].pixel(24, 24)), 255);
 }
 
 } // namespace

@@ -80,20 +80,27 @@ bool transparentAt(const QImage& image, int x, int y)
     return qAlpha(image.pixel(x, y)) == 0;
 }
 
-TEST(IconRendering, DrawsAtTwiceTheSizeThenScalesDownKeepingTransparency)
+TEST(IconRendering, DrawsOnceStraightToTheSizeKeepingTransparency)
 {
     LogCapture log;
-    FakeImage image;
-    const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, 48);
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->size(), QSize(48, 48));
-    EXPECT_TRUE(picture->hasAlphaChannel());
-    EXPECT_TRUE(transparentAt(*picture, 2, 2));
-    EXPECT_FALSE(transparentAt(*picture, 24, 24));
-    EXPECT_EQ(image.sizesSet, QList<QSizeF>({{96, 96}}));
-    ASSERT_EQ(image.draws.size(), 1);
-    EXPECT_EQ(image.draws[0].first, QRectF(0, 0, 96, 96));
-    EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 96, 96));
+    const struct {
+        double pixelRatio;
+        int pixels;
+    } rows[] = {{1.0, 48}, {2.0, 96}, {1.5, 72}};
+    for (const auto& row : rows) {
+        FakeImage image;
+        const Picture picture = ModuleIcones::NSImageToPictureHQ(&image, 48, row.pixelRatio);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->size(), QSize(row.pixels, row.pixels)) << row.pixelRatio;
+        EXPECT_EQ(picture->deviceIndependentSize(), QSizeF(48, 48)) << "drawn over 48 points at ratio " << row.pixelRatio;
+        EXPECT_TRUE(picture->hasAlphaChannel());
+        EXPECT_TRUE(transparentAt(*picture, 2, 2));
+        EXPECT_FALSE(transparentAt(*picture, row.pixels / 2, row.pixels / 2));
+        EXPECT_EQ(image.sizesSet, QList<QSizeF>({{96, 96}})) << "the image's own copy stays at twice the size";
+        ASSERT_EQ(image.draws.size(), 1) << "one scaling step";
+        EXPECT_EQ(image.draws[0].first, QRectF(0, 0, row.pixels, row.pixels));
+        EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 96, 96));
+    }
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_FALSE(ModuleIcones::NSImageToPictureHQ(nullptr, 48));
 }
@@ -109,7 +116,7 @@ TEST(IconRendering, AnImageWithoutPixelsKeepsItsOwnSize)
     EXPECT_EQ(picture->size(), QSize(48, 48));
     EXPECT_TRUE(image.sizesSet.isEmpty());
     ASSERT_EQ(image.draws.size(), 1);
-    EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 20, 10)) << "its whole area is drawn onto the double size";
+    EXPECT_EQ(image.draws[0].second, QRectF(0, 0, 20, 10)) << "its whole area is drawn onto the picture";
 }
 
 TEST(IconRendering, ARenderingErrorIsLoggedOnceAndGivesTheImagesOwnCopy)

@@ -63,7 +63,7 @@ TEST(IcnsFile, RealFilesListTheirDecodablePictures)
         {"Sloth-sloth.icns", {"ic12", "ic07", "ic14", "ic09", "ic11", "ic13", "ic10", "ic08"}},
         {"gzdoom-zdoom.icns", {"ic07", "ic08", "il32"}},
         {"macvim-MacVim-generic.icns", {"is32", "il32", "it32", "ic09"}},
-        {"wezterm-terminal.icns", {"is32", "il32", "it32"}}, // its JPEG 2000 pictures have no decoder here
+        {"wezterm-terminal.icns", {"is32", "il32", "it32", "ic08", "ic09", "ic10"}}, // the last three JPEG 2000
     };
     for (const auto& row : rows) {
         const QByteArray icns = realIcns(row.file);
@@ -96,6 +96,24 @@ TEST(IcnsFile, DamagedContainersKeepTheirWholeChunksOnly)
     EXPECT_EQ(ReadIcnsEntries(sample_bundles::IcnsContainer(repeated)).front().pixels, 128);
     const QList<QPair<QByteArray, QByteArray>> flood(200'000, {"is32", QByteArray()});
     EXPECT_EQ(typesOf(ReadIcnsEntries(sample_bundles::IcnsContainer(flood))), QStringList({"is32"}));
+}
+
+TEST(IcnsFile, APictureLargerThanAnyIconsIsRefused)
+{
+    // 1,024 pixels square is the largest picture an icon holds; a PNG that
+    // declares more is refused before Qt allocates for it, in any chunk.
+    QImage large(1025, 1025, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QByteArray tooLarge;
+    QBuffer buffer(&tooLarge);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic07", tooLarge}, {"is32", tooLarge}, {"ic10", pngOf(1024)}});
+    const auto entries = ReadIcnsEntries(icns);
+    ASSERT_EQ(typesOf(entries), QStringList({"ic07", "is32", "ic10"}));
+    EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[0]).isNull());
+    EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[1]).isNull());
+    EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, entries[2]).size(), QSize(1024, 1024));
 }
 
 class WorkspaceIconsTest : public ::testing::Test {
@@ -166,6 +184,30 @@ TEST_F(WorkspaceIconsTest, DrawingDecodesOnlyTheBestPicture)
     EXPECT_EQ(copy->size(), QSize(190, 190));
     image->setSize(0, 0);
     EXPECT_FALSE(image->copyPictureWithMask());
+}
+
+TEST_F(WorkspaceIconsTest, RenderingScalesTheBestPictureOnceAndKeepsNoDecodedPicture)
+{
+    const QByteArray icns = sample_bundles::MakeIcns(Qt::green, sample_bundles::Shape::Ring); // 128, 256, 512
+    const auto entries = ReadIcnsEntries(icns);
+    const auto decoded = [&](int pixels) {
+        return platform::linux_impl::DecodeIcnsEntry(icns, *BestIcnsEntry(entries, pixels))
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const struct {
+        int pixels;
+        QImage expected;
+    } rows[] = {
+        {190, decoded(190).scaled(190, 190, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)},
+        {256, decoded(256)},
+        {95, decoded(95).scaled(95, 95, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)},
+    };
+    for (const auto& row : rows) {
+        auto image = icons.iconForBundle(bundle("AppIcon", "AppIcon.icns", icns), "AppIcon");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->render(row.pixels), row.expected) << row.pixels;
+        EXPECT_TRUE(dynamic_cast<platform::linux_impl::IcnsWorkspaceImage&>(*image).decoded_.empty()) << row.pixels;
+    }
 }
 
 TEST_F(WorkspaceIconsTest, ACorruptPictureGivesWayToTheNextBestElseFails)

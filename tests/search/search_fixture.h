@@ -5,6 +5,7 @@
 #include "launcher/window1.h"
 #include "platform/errors.h"
 #include "platform/workspace.h"
+#include "search/search_folding.h"
 #include "support/doubles.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ protected:
     {
         auto app = std::make_shared<AppInfo>();
         app->nom = nom;
+        app->nomPlie = PlierPourRecherche(nom);
         app->categorieApp = categorie;
         app->chemin = chemin.isEmpty() ? QStringLiteral("/Applications/") + nom + QStringLiteral(".app") : chemin;
         app->typeApp = kTypeThirdParty;

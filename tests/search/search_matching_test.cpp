@@ -56,6 +56,36 @@ TEST_F(MatchingTest, CaseAndAccentsNeverDecideAMatch)
     }
 }
 
+TEST_F(MatchingTest, NamesFoldedWhenTheirRecordIsMadeMatchAsNamesFoldedAtEachSearch)
+{
+    // Letters whose case folding is not their lower case, letters outside the
+    // basic plane, and letters that lower case makes longer.
+    const QStringList catalogue = {
+        QStringLiteral("Écran"),       QStringLiteral("Straße"),     QStringLiteral("\u017Ftar"), // long s
+        QStringLiteral("ΟΔΥΣΣΕΑΣ"),    QStringLiteral("Ὀδυσσεύς"),   QStringLiteral("\u13A0\u13A1 Cherokee"),
+        QStringLiteral("\uAB70 ꭱ"),     QStringLiteral("𐐀𐐁 Deseret"), QStringLiteral("😀 Émoji"),
+        QStringLiteral("İstanbul"),    QStringLiteral("\u01C5ole"),  QStringLiteral("Ϲ ϐ ϑ"),
+    };
+    for (const QString& name : catalogue)
+        addApp(name);
+    const QStringList typed = {
+        QStringLiteral("é"),  QStringLiteral("ss"), QStringLiteral("ß"),      QStringLiteral("s"),
+        QStringLiteral("σ"),  QStringLiteral("ς"),  QStringLiteral("ΣΕ"),     QStringLiteral("\uAB70"),
+        QStringLiteral("\u13A0"), QStringLiteral("𐐨"), QStringLiteral("𐐀"), QStringLiteral("😀"),
+        QStringLiteral("i"),  QStringLiteral("i\u0307"), QStringLiteral("\u01C6"), QStringLiteral("β"),
+        QStringLiteral("θ"), QStringLiteral("émo"), QStringLiteral("ST"),
+    };
+    for (const QString& text : typed) {
+        QStringList expected;
+        const QString needle = window->SupprimerAccents(text.toLower());
+        for (const QString& name : catalogue)
+            if (window->SupprimerAccents(name.toLower()).contains(needle, Qt::CaseInsensitive))
+                expected.append(name);
+        field()->setText(text);
+        EXPECT_EQ(names(), expected) << text.toStdString();
+    }
+}
+
 TEST_F(MatchingTest, NoMatchLeavesSearchModeOnWithNothingShownAndNoFocus)
 {
     addApp(QStringLiteral("Notes"));
@@ -174,6 +204,7 @@ TEST_F(MatchingTest, ASelectedCategoryNarrowsTheSearchToItsItemsOfTheView)
     addApp(QStringLiteral("Paint"), 6);
     auto hidden = std::make_shared<AppInfo>();
     hidden->nom = QStringLiteral("Papers");
+    hidden->nomPlie = PlierPourRecherche(hidden->nom);
     hidden->categorieApp = 5;
     window->toutesLesAppsOriginales.push_back(hidden); // in the catalogue, not in the view
 

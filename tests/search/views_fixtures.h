@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/app_info.h"
+#include "search/search_folding.h"
 #include "support/doubles.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ inline AppInfoRef MakeRecord(const QString& name, const QString& path, qint64 ty
 {
     auto app = std::make_shared<AppInfo>();
     app->nom = name;
+    app->nomPlie = PlierPourRecherche(name);
     app->chemin = path;
     app->typeApp = typeApp;
     app->categorieApp = categorie;

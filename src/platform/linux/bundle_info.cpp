@@ -1,16 +1,50 @@
 #include "platform/bundle_info.h"
 
 #include "platform/linux/bounded_file.h"
+#include "platform/linux/bundle_declarations.h"
+#include "platform/linux/in_process_tools.h"
+#include "platform/linux/plist_file.h"
 
 namespace platform {
+
+namespace linux_impl {
+
+BundleDeclarations ParseBundleDeclarations(const QByteArray& infoPlist)
+{
+    const auto parsed = ParsePropertyList(infoPlist);
+    const QVariantMap info = parsed ? parsed->toMap() : QVariantMap{};
+    const auto text = [&info](const QString& key) {
+        const QVariant value = info.value(key);
+        return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    };
+    return {text(QStringLiteral("CFBundleIdentifier")), text(QStringLiteral("CFBundleIconFile"))};
+}
+
+QByteArray ReadBundleInfoPlist(const QString& bundlePath)
+{
+    return ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist")).value_or(QByteArray());
+}
+
+} // namespace linux_impl
+
 namespace {
 
 class LinuxBundleInfo final : public BundleInfo {
 public:
     QString bundleIdentifier(const QString& bundlePath) override
     {
-        const QVariant identifier = linux_impl::ReadBoundedBundleInfo(bundlePath).value(QStringLiteral("CFBundleIdentifier"));
-        return identifier.typeId() == QMetaType::QString ? identifier.toString() : QString();
+        return linux_impl::ParseBundleDeclarations(linux_impl::ReadBundleInfoPlist(bundlePath)).identifier;
+    }
+
+    BundleDeclarations declarations(const QString&, const QByteArray& infoPlist) override
+    {
+        return linux_impl::ParseBundleDeclarations(infoPlist);
+    }
+
+    CommandResult extractCategory(const QString& bundlePath, const QByteArray& infoPlist) override
+    {
+        return linux_impl::PlutilExtractAsXml(QStringLiteral("LSApplicationCategoryType"),
+                                              bundlePath + QStringLiteral("/Contents/Info.plist"), infoPlist);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "platform/linux/icns_file.h"
 
+#include "platform/linux/jpeg2000_picture.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
@@ -40,20 +42,32 @@ const ChunkKind* kindOf(const QByteArray& type)
     return nullptr;
 }
 
-bool jpeg2000Decodable()
+bool isPng(QByteArrayView data)
 {
-    static const bool decodable = QImageReader::supportedImageFormats().contains("jp2");
-    return decodable;
+    return data.startsWith("\x89PNG\r\n\x1a\n");
 }
 
-// PNG always; JPEG 2000 only where Qt has a decoder for it. The other
-// compressed forms (raw ARGB) have none.
+// The largest picture an .icns file holds (ic10), 4 MB decoded.
+constexpr int kLargestPictureSide = 1024;
+
+// A PNG picture, refused when its header declares more than any icon's
+// picture: Qt would otherwise allocate up to its own limit (256 MB) for it.
+QImage decodePng(QByteArrayView data)
+{
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > kLargestPictureSide || declared.height() > kLargestPictureSide)
+        return {};
+    return reader.read();
+}
+
+// PNG and JPEG 2000; the other compressed forms (raw ARGB) have no decoder here.
 bool compressedDataDecodable(QByteArrayView data)
 {
-    if (data.startsWith("\x89PNG\r\n\x1a\n"))
-        return true;
-    const bool jpeg2000 = data.startsWith(QByteArrayView("\0\0\0\x0cjP  ", 8)) || data.startsWith("\xff\x4f\xff\x51");
-    return jpeg2000 && jpeg2000Decodable();
+    return isPng(data) || IsJpeg2000(data);
 }
 
 struct Chunk {
@@ -126,8 +140,14 @@ const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels
     return smallestLargeEnough ? smallestLargeEnough : largest;
 }
 
-QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry)
+QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLeast)
 {
+    const QByteArrayView data(icns.constData() + entry.offset + kHeaderBytes, entry.length - kHeaderBytes);
+    if (IsJpeg2000(data))
+        return DecodeJpeg2000(data, entry.pixels, atLeast);
+    if (isPng(data))
+        return decodePng(data);
+
     // A container holding only this chunk (and its mask) makes it image 0 of
     // Qt's plugin, so no other picture of the file is decoded.
     QByteArray single("icns\0\0\0\0", kHeaderBytes);

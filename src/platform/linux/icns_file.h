@@ -24,8 +24,9 @@ std::vector<IcnsEntry> ReadIcnsEntries(const QByteArray& icns);
 // it: the smallest at least that large, else the largest. Null when none.
 const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels);
 
-// Decodes one entry through Qt's ICNS image plugin; a null image when its
-// data is corrupt.
-QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry);
+// Decodes one entry: PNG through Qt, JPEG 2000 through libopenjp2 (no
+// larger than needed to cover `atLeast` pixels; 0: whole), the older forms
+// through Qt's ICNS image plugin. A null image when its data is corrupt.
+QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLeast = 0);
 
 } // namespace platform::linux_impl

@@ -24,15 +24,16 @@ void IcnsWorkspaceImage::setSize(double width, double height)
     height_ = height;
 }
 
-const QImage& IcnsWorkspaceImage::representationFor(int pixels)
+QImage IcnsWorkspaceImage::representationFor(int pixels, bool keep)
 {
     std::vector<IcnsEntry> candidates = entries_;
     while (const IcnsEntry* entry = BestIcnsEntry(candidates, pixels)) {
-        auto found = decoded_.find(entry->offset);
-        if (found == decoded_.end())
-            found = decoded_.emplace(entry->offset, DecodeIcnsEntry(icns_, *entry)).first;
-        if (!found->second.isNull())
-            return found->second;
+        const auto found = decoded_.find(entry->offset);
+        const QImage picture = found != decoded_.end() ? found->second : DecodeIcnsEntry(icns_, *entry, keep ? 0 : pixels);
+        if (found == decoded_.end() && (keep || picture.isNull()))
+            decoded_.emplace(entry->offset, picture);
+        if (!picture.isNull())
+            return picture;
         candidates.erase(candidates.begin() + (entry - candidates.data()));
     }
     throw IOError(QStringLiteral("aucune image lisible dans l'icône"));
@@ -44,7 +45,7 @@ void IcnsWorkspaceImage::drawInRect(QPainter& painter, const QRectF& destination
     if (width_ <= 0 || height_ <= 0 || destination.isEmpty())
         return;
     const QRectF onDevice = painter.deviceTransform().mapRect(destination);
-    const QImage& picture = representationFor(int(std::ceil(std::max(onDevice.width(), onDevice.height()))));
+    const QImage picture = representationFor(int(std::ceil(std::max(onDevice.width(), onDevice.height()))), true);
     // The source rectangle is in points; the picture covers the whole size in points.
     const double xScale = picture.width() / width_;
     const double yScale = picture.height() / height_;
@@ -72,6 +73,17 @@ Picture IcnsWorkspaceImage::copyPictureWithMask()
                QPainter::CompositionMode_SourceOver, 1.0);
     painter.end();
     return makePicture(std::move(copy));
+}
+
+QImage IcnsWorkspaceImage::render(int pixels)
+{
+    if (pixels < 1)
+        return QImage();
+    // Scaled in premultiplied form, so that no colour bleeds in from transparent pixels.
+    const QImage source = representationFor(pixels, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull() || source.size() == QSize(pixels, pixels))
+        return source;
+    return source.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace platform::linux_impl

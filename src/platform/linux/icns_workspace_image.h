@@ -8,7 +8,7 @@
 namespace platform::linux_impl {
 
 // A workspace image over the pictures of an .icns file. Each picture is
-// decoded only when a draw needs it.
+// decoded only when a draw or a render needs it.
 class IcnsWorkspaceImage final : public WorkspaceImage {
 public:
     IcnsWorkspaceImage(QByteArray icns, std::vector<IcnsEntry> entries);
@@ -22,11 +22,14 @@ public:
     void drawInRect(QPainter& painter, const QRectF& destination, const QRectF& source,
                     QPainter::CompositionMode operation, double fraction) override;
     Picture copyPictureWithMask() override;
+    QImage render(int pixels) override;
 
 private:
     // The decoded picture for drawing at `pixels`: the best entry, else the
-    // next best when its data is corrupt. Throws IOError when none decodes.
-    const QImage& representationFor(int pixels);
+    // next best when its data is corrupt. Kept for later draws when `keep`;
+    // otherwise decoded only as large as `pixels` needs, and forgotten. A
+    // corrupt entry is remembered either way. Throws IOError when none decodes.
+    QImage representationFor(int pixels, bool keep);
 
     QByteArray icns_;
     std::vector<IcnsEntry> entries_;

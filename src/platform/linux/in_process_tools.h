@@ -12,6 +12,10 @@ namespace platform::linux_impl {
 CommandResult RunDefaultsTool(const QStringList& arguments);
 CommandResult RunPlutilTool(const QStringList& arguments);
 
+// "plutil -extract KEYPATH xml1 -o - PATH" for a file at PATH whose bytes
+// have been read already.
+CommandResult PlutilExtractAsXml(const QString& keyPath, const QString& path, const QByteArray& bytes);
+
 // "defaults read PATH KEY": the value of KEY in the property list at PATH.
 CommandResult ReadDefaultsKey(const QString& path, const QString& key);
 

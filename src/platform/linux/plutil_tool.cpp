@@ -96,7 +96,14 @@ CommandResult extractAsXml(const QString& keyPath, const QString& path)
     const auto bytes = ReadBoundedFile(path);
     if (!bytes)
         return {1, path + QStringLiteral(": file does not exist or is not readable or is not a regular file\n")};
-    const PlistNode root = ParsePlistNode(*bytes);
+    return PlutilExtractAsXml(keyPath, path, *bytes);
+}
+
+} // namespace
+
+CommandResult PlutilExtractAsXml(const QString& keyPath, const QString& path, const QByteArray& bytes)
+{
+    const PlistNode root = ParsePlistNode(bytes);
     if (!root)
         return {1, path + QStringLiteral(": Property List error: not a property list\n")};
 
@@ -117,8 +124,6 @@ CommandResult extractAsXml(const QString& keyPath, const QString& path)
     plist_to_xml_free(xml);
     return {0, output};
 }
-
-} // namespace
 
 // "plutil -extract KEYPATH xml1 -o - FILE": the value at KEYPATH printed as a
 // small XML property list; status 1 with a message when the file cannot be

@@ -18,6 +18,12 @@ public:
         return QRectF(primary->geometry());
     }
 
+    double mainScreenPixelRatio() override
+    {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        return primary ? primary->devicePixelRatio() : 1.0;
+    }
+
     QList<QRect> screens() override
     {
         QList<QRect> frames;

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/linux/bounded_file.h"
+#include "platform/linux/bundle_declarations.h"
 #include "platform/linux/icns_workspace_image.h"
 
 #include <QFileInfo>
@@ -13,10 +14,8 @@ namespace {
 
 // The icon file a bundle names (CFBundleIconFile) inside its Resources
 // folder; empty when it names none or names a path outside that folder.
-QString bundleIconPath(const QString& bundlePath)
+QString bundleIconPath(const QString& bundlePath, QString name)
 {
-    const QVariant declared = linux_impl::ReadBoundedBundleInfo(bundlePath).value(QStringLiteral("CFBundleIconFile"));
-    QString name = declared.typeId() == QMetaType::QString ? declared.toString() : QString();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     if (QFileInfo(name).suffix().isEmpty())
@@ -53,7 +52,12 @@ class LinuxWorkspaceIcons final : public WorkspaceIcons {
 public:
     std::unique_ptr<WorkspaceImage> iconForFile(const QString& path) override
     {
-        const QString iconPath = bundleIconPath(path);
+        return iconForBundle(path, linux_impl::ParseBundleDeclarations(linux_impl::ReadBundleInfoPlist(path)).iconFile);
+    }
+
+    std::unique_ptr<WorkspaceImage> iconForBundle(const QString& path, const QString& iconFile) override
+    {
+        const QString iconPath = bundleIconPath(path, iconFile);
         if (iconPath.isEmpty())
             return nullptr;
         auto icns = linux_impl::ReadBoundedFile(iconPath);

@@ -343,8 +343,8 @@ TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneT
     const QByteArray large = sample_bundles::IcnsContainer({{"ic10", pngOf(1024, Qt::darkGreen)}});
     const auto add = [&](const QString& name, const QByteArray& icns, const QString& category = QString(),
                          bool binary = false) {
-        sample_bundles::BundleSpec spec{name, "org.example." + name.left(2), category, binary, false, icns};
-        EXPECT_FALSE(sample_bundles::WriteBundle(f.applications(), spec).isEmpty());
+        sample_bundles::BundleSpec bundle{name, "org.example." + name.left(2), category, binary, false, icns};
+        EXPECT_FALSE(sample_bundles::WriteBundle(f.applications(), bundle).isEmpty());
     };
     add("00 Grande.app", large);
     add("01 Binaire.app", corrupt, " public.app-category.kids ", true);

@@ -46,10 +46,10 @@ protected:
 TEST_P(FileIcon, isTheBundlesOwnIconElseTheGenericOne)
 {
     const FileIconCase& row = GetParam();
-    sample_bundles::BundleSpec spec{.fileName = QStringLiteral("Visionneuse.app")};
+    sample_bundles::BundleSpec viewer{.fileName = QStringLiteral("Visionneuse.app")};
     if (!row.pictures.isEmpty())
-        spec.icns = sample_bundles::IcnsContainer(row.pictures);
-    const QString bundle = sample_bundles::WriteBundle(root.path(), spec);
+        viewer.icns = sample_bundles::IcnsContainer(row.pictures);
+    const QString bundle = sample_bundles::WriteBundle(root.path(), viewer);
     ASSERT_FALSE(bundle.isEmpty());
 
     const Picture icon = icons.fileIcon(bundle, row.width);

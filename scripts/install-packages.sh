@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libplist-dev libsqlite3-dev libcurl4-openssl-dev libpam0g-dev libgtest-dev
   libopenjp2-7-dev
   xvfb xauth imagemagick dbus-daemon openbox xdotool

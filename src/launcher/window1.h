@@ -198,6 +198,7 @@ public:
     void ClearFilterMenuChecks();                                      // search/
     QString LireCategorieAvecPlutil(const QString& cheminPlist);       // catalogue/
     void AppliquerConfigurationCanvas();                               // settings/
+    void ReafficherGrille();                                           // settings/
     void CalculerDimensionsCanvas();                                   // launcher/
     QString GetBundleIdentifier();                                     // settings/
     QString SupprimerAccents(const QString& texte);                    // search/

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// A preferences file holds kilobytes; past this it is no file of ours, and
+// every reader of it takes it as unreadable rather than loading it whole.
+constexpr qint64 kMaxPreferencesFileBytes = 8 * 1024 * 1024;
+
 // The user's Preferences folder, where the program keeps its preferences file.
 class PreferencesFolder {
 public:

@@ -18,10 +18,6 @@ namespace {
 
 constexpr QStringView kOuvertureChaine = u"<string>";
 
-// A preferences file holds kilobytes; past this it is no file of ours, and
-// reading it whole could take any amount of memory.
-constexpr qint64 kOctetsMaxFichier = 8 * 1024 * 1024;
-
 // Raised with the system's error code of the failure that just happened,
 // read before anything else can change it; Qt reports some failures (a
 // folder in place of a file) without one.
@@ -171,7 +167,7 @@ std::optional<QString> LireTexteSiPresent(const QString& chemin)
     errno = 0;
     if (!fichier.open(QIODevice::ReadOnly))
         leverErreurFichier(chemin, fichier);
-    const std::optional<QByteArray> octets = platform::ReadAtMost(fichier, kOctetsMaxFichier);
+    const std::optional<QByteArray> octets = platform::ReadAtMost(fichier, platform::kMaxPreferencesFileBytes);
     if (!octets && fichier.error() != QFileDevice::NoError)
         leverErreurFichier(chemin, fichier);
     if (!octets)

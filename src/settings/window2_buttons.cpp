@@ -26,17 +26,6 @@ void MessageBox(const QString& francais, const QString& anglais, const std::exce
     platform::use<platform::MessageDialogs>().messageBox((App().LangFR ? francais : anglais) + MessageDe(error));
 }
 
-// The launcher laid out again on its current page, with cells sized for its
-// grid, then repainted.
-void ReafficherLanceur()
-{
-    Window1* lanceur = Window1::Shared();
-    lanceur->InitialiserAffichageAdaptatif();
-    lanceur->CalculerDimensionsCanvas();
-    lanceur->AfficherPage(lanceur->pageActuelle);
-    Required(lanceur->Canvas1(), "Canvas1").update();
-}
-
 } // namespace
 
 void Window2::Btn_Ok_Pressed()
@@ -70,7 +59,7 @@ void Window2::Btn_Cancel_Pressed()
         Required(NSSwitch1(), "NSSwitch1").setValue(mNSSwitch1Initial);
         Required(NSSwitch2(), "NSSwitch2").setValue(mNSSwitch2Initial);
         mIsRestoringValues = false;
-        ReafficherLanceur();
+        lanceur->ReafficherGrille();
         close();
     } catch (const std::exception& error) {
         mIsRestoringValues = false;
@@ -101,8 +90,8 @@ void Window2::Btn_Default_Pressed()
         lanceur->mAlphaFond = 0;
         lanceur->mPeriodePopularApps = 30;
         Required(PopupMenuPopularApps(), "PopupMenuPopularApps").setCurrentIndex(1);
-        Window1::Shared()->mNSSwitch1State = false;
-        ReafficherLanceur();
+        lanceur->mNSSwitch1State = false;
+        lanceur->ReafficherGrille();
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("ERREUR lors de la remise à zéro: ") + MessageDe(error));
         MessageBox(QStringLiteral("Erreur lors de la remise aux valeurs par défaut : "),

@@ -149,18 +149,24 @@ qint64 Window2::ValeurPopup(const QComboBox& popup)
     return popup.currentText().toLongLong();
 }
 
+// The grid laid out again on its current page and repainted. The cells are
+// sized again for the grid, as at the opening: the last sizing's cells would
+// push a taller or wider grid off the screen.
+void Window1::ReafficherGrille()
+{
+    InitialiserAffichageAdaptatif();
+    CalculerDimensionsCanvas();
+    AfficherPage(pageActuelle);
+    Required(Canvas1(), "Canvas1").update();
+}
+
 void Window1::AppliquerConfigurationCanvas()
 {
     try {
         mNombreLignes = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuLinesNum(), "PopupMenuLinesNum"));
         mNombreColonnes = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuColsNum(), "PopupMenuColsNum"));
         mTaillePolice = Window2::ValeurPopup(Required(Window2::Shared()->PopupMenuTitleSize(), "PopupMenuTitleSize"));
-        // The cells are sized again for the new grid, as at the opening: the
-        // last sizing's cells would push a taller or wider grid off the screen.
-        InitialiserAffichageAdaptatif();
-        CalculerDimensionsCanvas();
-        AfficherPage(pageActuelle);
-        Required(Canvas1(), "Canvas1").update();
+        ReafficherGrille();
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("ERREUR dans AppliquerConfigurationCanvas: ") + QString::fromUtf8(error.what()));
     }

@@ -19,12 +19,14 @@ std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
     return ReadAtMost(file, maxBytes);
 }
 
+QByteArray ReadBundleInfoPlist(const QString& bundlePath)
+{
+    return ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist")).value_or(QByteArray());
+}
+
 QVariantMap ReadBoundedBundleInfo(const QString& bundlePath)
 {
-    const auto bytes = ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!bytes)
-        return {};
-    const auto info = ParsePropertyList(*bytes);
+    const auto info = ParsePropertyList(ReadBundleInfoPlist(bundlePath));
     return info ? info->toMap() : QVariantMap{};
 }
 

@@ -15,6 +15,10 @@ constexpr qint64 kMaxBundleFileBytes = 16 * 1024 * 1024;
 // missing, unreadable, not a regular file (a folder, a pipe, a device) or larger.
 std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes = kMaxBundleFileBytes);
 
+// The bytes of the bundle's Contents/Info.plist, read within that bound;
+// empty when missing or unreadable.
+QByteArray ReadBundleInfoPlist(const QString& bundlePath);
+
 // The bundle's Contents/Info.plist as a dictionary, read within that bound;
 // empty when missing, unreadable or not a property list.
 QVariantMap ReadBoundedBundleInfo(const QString& bundlePath);

@@ -20,11 +20,6 @@ BundleDeclarations ParseBundleDeclarations(const QByteArray& infoPlist)
     return {text(QStringLiteral("CFBundleIdentifier")), text(QStringLiteral("CFBundleIconFile"))};
 }
 
-QByteArray ReadBundleInfoPlist(const QString& bundlePath)
-{
-    return ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist")).value_or(QByteArray());
-}
-
 } // namespace linux_impl
 
 namespace {

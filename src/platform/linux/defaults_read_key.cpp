@@ -2,6 +2,7 @@
 
 #include "platform/linux/bounded_file.h"
 #include "platform/linux/plist_file.h"
+#include "platform/preferences_folder.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,8 +16,6 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Preferences files hold kilobytes; past this a file is not read at all.
-constexpr qint64 kMaxPreferencesBytes = 8 * 1024 * 1024;
 // The longest answer printed; a longer one fails instead of being built.
 constexpr qsizetype kMaxDescriptionChars = 1024 * 1024;
 
@@ -187,7 +186,7 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
 
     // Regular files only: a pipe in the file's place would wait for a writer
     // and hold the start-up for good.
-    const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesBytes).value_or(QByteArray());
+    const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesFileBytes).value_or(QByteArray());
     Description description;
     if (last.path != path || last.bytes != bytes) {
         last = LastFile{path, bytes, {}, {}, {}};
@@ -205,7 +204,7 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
 
     if (const auto found = last.answers.constFind(key); found != last.answers.cend())
         return {0, *found + QLatin1Char('\n')};
-    if (last.containers.contains(key)) {
+    if (last.containers.contains(key) && !last.tooLarge.contains(key)) {
         if (const std::optional<QString> text = description.of(parse(bytes)->toMap().value(key)))
             return {0, *text + QLatin1Char('\n')};
         last.tooLarge.insert(key);

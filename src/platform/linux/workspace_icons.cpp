@@ -89,8 +89,8 @@ private:
             const std::unique_ptr<WorkspaceImage> image = iconForFile(path);
             if (!image || !image->isValid())
                 return nullptr;
-            image->setSize(double(width), double(width));
-            return image->copyPictureWithMask();
+            QImage picture = image->render(int(width));
+            return picture.isNull() ? nullptr : makePicture(std::move(picture));
         } catch (const MoxelError&) {
             return nullptr;
         }

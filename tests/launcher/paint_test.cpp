@@ -187,7 +187,8 @@ TEST_F(PaintTest, PageTextNamesTheCurrentPageOfAllAtSizeTenAtLeast)
 
         // Below the dots, where only the page text is drawn.
         const QRect band(0, 820, 1440, 80);
-        EXPECT_EQ(image.copy(band), expected.convertToFormat(QImage::Format_ARGB32).copy(band)) << row.text;
+        EXPECT_TRUE(image.copy(band) == expected.convertToFormat(QImage::Format_ARGB32).copy(band))
+            << "the band below the dots does not show just \"" << row.text << "\" at size 10";
     }
 }
 

@@ -118,7 +118,7 @@ QImage IcnsWorkspaceImage::render(int pixels)
         throw;
     }
     // Scaled in premultiplied form, so that no colour bleeds in from transparent pixels.
-    const QImage source = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = std::move(decoded).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.isNull() || source.size() == QSize(pixels, pixels))
         return source;
     return source.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -328,16 +328,33 @@ QImage toImage(const opj_image_t& image, quint64 width)
     if (colours == 1)
         colour[1] = colour[2] = colour[0];
 
-    QImage picture(static_cast<int>(width), static_cast<int>(width), QImage::Format_ARGB32);
+    // Premultiplied already, as the picture is scaled and drawn.
+    QImage picture(static_cast<int>(width), static_cast<int>(width), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};
+    // Unsigned 8-bit samples, as icons have, are only clamped: the general
+    // scaling below was a tenth of a decode's time.
+    bool eightBitSamples = true;
+    for (int c = 0; c < count; ++c)
+        eightBitSamples = eightBitSamples && components[c].prec == 8 && !components[c].sgnd;
+    const OPJ_INT32* red = components[colour[0]].data;
+    const OPJ_INT32* green = components[colour[1]].data;
+    const OPJ_INT32* blue = components[colour[2]].data;
+    const OPJ_INT32* opacity = alpha >= 0 ? components[alpha].data : nullptr;
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const qsizetype row = qsizetype(y) * picture.width();
         for (int x = 0; x < picture.width(); ++x) {
             const qsizetype at = row + x;
-            const auto sample = [&](int c) { return eightBits(components[c].data[at], components[c]); };
-            line[x] = qRgba(sample(colour[0]), sample(colour[1]), sample(colour[2]), alpha >= 0 ? sample(alpha) : 255);
+            QRgb pixel;
+            if (eightBitSamples) {
+                const auto byte = [](OPJ_INT32 value) { return std::clamp<OPJ_INT32>(value, 0, 255); };
+                pixel = qRgba(byte(red[at]), byte(green[at]), byte(blue[at]), opacity ? byte(opacity[at]) : 255);
+            } else {
+                const auto sample = [&](int c) { return eightBits(components[c].data[at], components[c]); };
+                pixel = qRgba(sample(colour[0]), sample(colour[1]), sample(colour[2]), alpha >= 0 ? sample(alpha) : 255);
+            }
+            line[x] = qPremultiply(pixel);
         }
     }
     return picture;

@@ -2,7 +2,8 @@
 // bundles (400 unless told) holding the real .icns files of tests/data/icns
 // in turn, each icon asked at 95 points and PIXEL_RATIO (2 unless told), all
 // asked then taken in order as the scan does. Prints the median of RUNS runs
-// (5 unless told) with the render threads, then with one thread.
+// (5 unless told) with the render threads, then with one thread, and the
+// most threads the process held meanwhile (Qt's pool's included).
 //
 //   bench_icon_renders [RUNS] [BUNDLES] [PIXEL_RATIO]
 //
@@ -17,7 +18,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,6 +36,18 @@ double renderAll(const QStringList& bundles, double pixelRatio)
     for (const size_t ticket : tickets)
         renders.take(ticket);
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The threads of this process now.
+int threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return 0;
 }
 
 double median(std::vector<double> values)
@@ -67,6 +82,15 @@ int main(int argc, char** argv)
     }
 
     const int threads = RenderThreads();
+    const int idle = threadCount();
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watch([&] { // itself one thread more
+        while (!done) {
+            most = std::max(most.load(), threadCount());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     std::vector<double> parallel, single;
     for (int run = 0; run < runs; ++run) {
         SetRenderThreads(threads);
@@ -74,7 +98,11 @@ int main(int argc, char** argv)
         SetRenderThreads(1);
         single.push_back(renderAll(bundles, pixelRatio));
     }
-    std::printf("%d icons at pixel ratio %g: %.1f ms on %d render threads, %.1f ms on one; ratio %.2f\n", count,
-                pixelRatio, median(parallel), threads, median(single), median(parallel) / median(single));
+    done = true;
+    watch.join();
+    std::printf("%d icons at pixel ratio %g: %.1f ms on %d render threads, %.1f ms on one; ratio %.2f; "
+                "threads at most %d (%d before)\n",
+                count, pixelRatio, median(parallel), threads, median(single), median(parallel) / median(single),
+                most.load() - 1, idle);
     return 0;
 }

@@ -93,6 +93,9 @@ QColor LauncherTest::shownAt(QPoint at)
 void LauncherTest::countPaints()
 {
     QApplication::processEvents();
+    // An update still waiting for the platform's next frame would otherwise
+    // be counted as a paint of the step under test; painting now flushes it.
+    window->repaint();
     paints_ = 0;
     Canvas* canvas = window->Canvas1();
     auto paint = canvas->onPaint;

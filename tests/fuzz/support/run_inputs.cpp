@@ -1,7 +1,10 @@
 // Runs a fuzz target once over each file named, or each file of the folders
 // named, without libFuzzer: the form in which every build and the test suite
 // run the corpus and the regression cases. Each input must stay within the
-// readers' bounds: 2 s, and 64 MB more than the process held before it.
+// readers' bounds: 2 s of processor time, and 64 MB more than the process
+// held before it. Processor time, not the clock: a machine busy with other
+// work must not fail an input whose reader did no more than before; an input
+// that waits instead of working is caught as hung.
 // Sanitizer builds run code about three times slower and keep memory of
 // their own, so there the time bound is 6 s and memory is not measured.
 // Prints the slowest input and the one that took the most memory.
@@ -9,7 +12,6 @@
 #include "support/fuzz_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -50,6 +53,14 @@ constexpr rlim_t kAddressSpaceMarginBytes = rlim_t(1) << 30;
 #endif
 
 const char* currentInput = "";
+
+// Processor time of every thread of the process, in milliseconds.
+qint64 processorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void reportHang(int)
 {
@@ -146,10 +157,9 @@ int main(int argc, char** argv)
         const long beforeKb = statusKb("VmRSS");
         resetPeakMemory();
         alarm(kHangSeconds);
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 startedMs = processorMs();
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
-        const qint64 elapsedMs = timer.elapsed();
+        const qint64 elapsedMs = processorMs() - startedMs;
         alarm(0);
         const qint64 grownKb = measureMemory ? std::max(0L, statusKb("VmHWM") - beforeKb) : 0;
 

@@ -270,6 +270,14 @@ bool LauncherOnDisplay::launcherHasFocus()
     return !window_.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window_;
 }
 
+bool LauncherOnDisplay::waitForFocusedDialog()
+{
+    return waitFor([this] {
+        const QStringList others = otherWindows();
+        return others.size() == 1 && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == others.first();
+    });
+}
+
 QStringList LauncherOnDisplay::launches() const
 {
     QFile log(root_.filePath(QStringLiteral("launches.txt")));

@@ -64,6 +64,9 @@ public:
     bool openViewMenu();
     // Whether the X keyboard focus is on the launcher window.
     bool launcherHasFocus();
+    // Waits until one other window of the launcher's shows and has the
+    // keyboard focus, so that keys reach it; false when none does in time.
+    bool waitForFocusedDialog();
     // The names of the applications started so far, in order.
     QStringList launches() const;
     // Waits for a first launch and gives the launches then.

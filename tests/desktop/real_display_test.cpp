@@ -96,7 +96,7 @@ TEST(RealDisplay, AMenuShortcutAnswersAfterTheAboutBoxCloses)
     LauncherOnDisplay launcher;
     START(launcher);
     launcher.key(QStringLiteral("ctrl+i"));
-    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; })) << "the About box opens";
+    ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the About box opens with the keyboard";
     launcher.key(QStringLiteral("Escape"));
     ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
     launcher.key(QStringLiteral("ctrl+q"));
@@ -119,13 +119,14 @@ TEST(RealDisplay, WithoutAWindowManagerTheLauncherIsActiveAgainAfterEachDialog)
         LauncherOnDisplay launcher(LauncherOnDisplay::Desktop::Bare);
         START(launcher);
         launcher.key(QString::fromLatin1(row.opens));
-        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; }));
+        ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the window opens with the keyboard";
         launcher.key(QString::fromLatin1(row.closes));
         ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
         EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 3000))
             << "the launcher has the keyboard again";
         launcher.key(QStringLiteral("ctrl+q"));
-        EXPECT_TRUE(launcher.waitForExit(3000)) << "Ctrl+Q quits";
+        // The sanitizer build's leak check at the exit takes seconds on a busy machine.
+        EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
     }
 }
 
@@ -190,7 +191,7 @@ TEST(RealDisplay, EveryDialogIsATransientOfTheLauncher)
             LauncherOnDisplay launcher(desktop);
             START(launcher);
             launcher.key(QString::fromLatin1(row.opens));
-            ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.otherWindows().size() == 1; }));
+            ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the window opens with the keyboard";
             EXPECT_EQ(launcher.transientFor(launcher.otherWindows().value(0)), launcher.launcherWindow());
             launcher.key(QString::fromLatin1(row.closes));
             EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));

@@ -1,34 +1,44 @@
 #!/usr/bin/env bash
-# Builds Moxel and runs it on the sample applications. With a display it opens
-# the launcher there; without one it runs under Xvfb, saves a screenshot to
+# Builds the launcher alone (no tests, fuzz runners or benchmarks) and runs it
+# on the sample applications. With a display it opens the launcher there;
+# without one it runs under a private Xvfb, saves a screenshot to
 # moxel-screenshot.png (or the path given as the first argument) and quits.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
+"$root/scripts/install-packages.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" --parallel "$(nproc)" --target Moxel make_sample_apps
 
 sample_root="$root/build/sample-root"
-if [ -x "$root/build/tools/make_sample_apps" ]; then
-  rm -rf "$sample_root"
-  "$root/build/tools/make_sample_apps" "$sample_root" >/dev/null
-else
-  mkdir -p "$sample_root/System/Applications" "$sample_root/Applications"
-fi
+rm -rf "$sample_root"
+"$root/build/tools/make_sample_apps" "$sample_root" >/dev/null
 export MOXEL_SYSTEM_ROOT="$sample_root"
 # Settings and the hidden list of this run stay in the build folder.
 export XDG_CONFIG_HOME="$root/build/sample-config"
 mkdir -p "$XDG_CONFIG_HOME"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$root/build/src/Moxel"
+  exec "$root/build/src/moxel"
 fi
 
 shot="${1:-$root/moxel-screenshot.png}"
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+work="$(mktemp -d)"
+launcher_pid="" xvfb_pid=""
+trap '[ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
+      [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+      rm -rf "$work"' EXIT
+# Xvfb picks a free display number itself and writes it once it serves
+# clients; its errors go to the terminal.
+Xvfb -displayfd 3 -noreset -screen 0 1440x900x24 -nolisten tcp 3>"$work/display" </dev/null &
 xvfb_pid=$!
-trap 'kill "$launcher_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
-sleep 1
-DISPLAY="$display" "$root/build/src/Moxel" &
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
+display=":$(head -n1 "$work/display")"
+DISPLAY="$display" "$root/build/src/moxel" &
 launcher_pid=$!
 sleep "${MOXEL_SCREENSHOT_DELAY:-4}"
 DISPLAY="$display" import -window root "$shot"

@@ -64,7 +64,12 @@ void MainMenu::AddMenu(const MenuItemDefinition& definition)
 
 void MainMenu::AddSubmenu(const QString& parentName, const MenuItemDefinition& definition)
 {
-    MenuNamed(parentName)->addMenu(MakeMenu(definition));
+    QMenu* parent = MenuNamed(parentName);
+    QMenu* submenu = MakeMenu(definition);
+    // A submenu's window is the child of its menu's: Wayland accepts a popup
+    // only above the popup that holds the grab.
+    submenu->setParent(parent, submenu->windowFlags());
+    parent->addMenu(submenu);
 }
 
 QAction* MainMenu::AddItem(const QString& parentName, const MenuItemDefinition& definition)
@@ -132,10 +137,11 @@ void MainMenu::Untitled1()
     };
     for (const MenuItemDefinition& definition : items) {
         QAction* item = AddItem(QStringLiteral("EditMenu"), definition);
-        // The Edit menu stays hidden and no handler is bound to its items; the
-        // search field edits text with these keys itself. Kept to their menu,
-        // their shortcuts leave Cmd+A, Cmd+C and Cmd+V to the View items that
-        // share them instead of making those keys ambiguous.
+        // The Edit menu stays hidden and no handler is bound to its items: a
+        // hidden menu's items answer no key. Kept to their menu, their
+        // shortcuts leave Cmd+A, Cmd+C and Cmd+V to the View items that share
+        // them instead of making those keys ambiguous; the search field keeps
+        // only the editing keys no shown item answers (Cmd+X, Cmd+Z).
         item->setShortcutContext(Qt::WidgetShortcut);
     }
 }

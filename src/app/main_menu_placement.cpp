@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -24,6 +25,16 @@ QList<QAction*> windowShortcutItems(const QList<QAction*>& items)
             found.append(item);
     }
     return found;
+}
+
+// Whether `menu` opens from `bar`, directly or through other menus.
+bool opensFrom(const QWidget* menu, const QWidget* bar)
+{
+    for (const QWidget* widget = menu; widget; widget = widget->parentWidget()) {
+        if (widget == bar)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,17 +61,12 @@ void MainMenu::AttachToWindow(QWidget* window)
 
 bool MainMenu::AnswersShortcut(const QKeySequence& keys) const
 {
+    // The Edit menu is hidden, so its items take no part: Cmd+A, Cmd+C and
+    // Cmd+V choose the View items that share them, even in the search field.
     const QList<QAction*> items = windowShortcutItems(actions());
-    const bool answered = std::any_of(items.begin(), items.end(), [&keys](const QAction* item) {
+    return std::any_of(items.begin(), items.end(), [&keys](const QAction* item) {
         return item->isEnabled() && item->isVisible() && item->shortcut() == keys;
     });
-    if (!answered)
-        return false;
-    const QAction* edit = FindMenuItem(this, QStringLiteral("EditMenu"));
-    const QMenu* editMenu = edit ? edit->menu<QMenu*>() : nullptr;
-    const QList<QAction*> editItems = editMenu ? editMenu->actions() : QList<QAction*>();
-    return std::none_of(editItems.begin(), editItems.end(),
-                        [&keys](const QAction* item) { return item->shortcut() == keys; });
 }
 
 void MainMenu::FitToWindow()
@@ -75,6 +81,15 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event)
     if (!window)
         return false;
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        // Alt held shows the hidden view's item in the open View menu, as
+        // Option does on a Mac. Styles that move through menus with Alt
+        // (QStyle::SH_MenuBar_AltKeyNavigation) would close the menu on it.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && qobject_cast<QMenu*>(watched)
+            && opensFrom(static_cast<QWidget*>(watched), this))
+            return true;
+        break;
     case QEvent::MouseMove: {
         const auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == window) {

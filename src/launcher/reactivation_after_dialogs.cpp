@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -37,12 +38,29 @@ ReactivationAfterDialogs::ReactivationAfterDialogs(QWidget& launcher, std::funct
 
 bool ReactivationAfterDialogs::eventFilter(QObject* watched, QEvent* event)
 {
+    // A widget's Show comes before its window is mapped: the transient parent
+    // set now is the one the window manager or compositor is told.
+    if (event->type() == QEvent::Show && watched->isWidgetType()
+        && isOtherWindow(*static_cast<QWidget*>(watched), launcher_))
+        keepAboveLauncher(*static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Hide && watched->isWidgetType()
         && isOtherWindow(*static_cast<QWidget*>(watched), launcher_)) {
         // Once the hiding is over: a modal dialog's loop ends after it.
         QTimer::singleShot(0, this, &ReactivationAfterDialogs::reactivate);
     }
     return false;
+}
+
+void ReactivationAfterDialogs::keepAboveLauncher(QWidget& window)
+{
+    // Told that the window belongs to the launcher, window managers and
+    // compositors keep it above a full-screen launcher instead of taking the
+    // launcher out of full screen (weston lowers it under its panel). A parent
+    // that Qt or the window's maker gave stays.
+    QWindow* handle = window.windowHandle();
+    QWindow* launcher = launcher_.windowHandle();
+    if (handle && launcher && handle != launcher && !handle->transientParent())
+        handle->setTransientParent(launcher);
 }
 
 void ReactivationAfterDialogs::reactivate()

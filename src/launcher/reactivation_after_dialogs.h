@@ -5,11 +5,12 @@
 
 class QWidget;
 
-// Makes the launcher window the active window again, with the search field
-// focused, once the last other window of the program (a dialog, the settings
-// window, the colour panel) has gone. A window manager usually does this on
-// its own; without one nothing does, and a window that is not active answers
-// none of its menu shortcuts.
+// Gives every other window of the program (a dialog, a message box, the
+// settings window, the colour panel) the launcher as its transient parent as
+// it shows, and makes the launcher the active window again, with the search
+// field focused, once the last of them has gone. A window manager usually
+// does the latter on its own; without one nothing does, and a window that is
+// not active answers none of its menu shortcuts.
 class ReactivationAfterDialogs : public QObject {
 public:
     // `field` gives the widget to focus; `closing` tells when the launcher is
@@ -20,6 +21,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepAboveLauncher(QWidget& window);
     void reactivate();
 
     QWidget& launcher_;

@@ -114,8 +114,8 @@ void Window1::_CreateControls0()
     field->onKeyDown = [this](const QString& key) { return TextField1_KeyDown(key); };
     field->onFocusReceived = [this] { TextField1_FocusReceived(); };
     field->onFocusLost = [this] { TextField1_FocusLost(); };
-    // The menu's shortcuts answer while the field holds the focus, but for
-    // those an Edit item shares: they stay the field's editing keys.
+    // The menu's shortcuts answer while the field holds the focus; the field
+    // keeps its editing keys that no shown item answers.
     field->isWindowShortcut = [this](const QKeySequence& keys) {
         const MainMenu* bar = MainMenu::HeldBy(this);
         return bar && bar->AnswersShortcut(keys);

@@ -199,6 +199,7 @@ public:
     QString LireCategorieAvecPlutil(const QString& cheminPlist);       // catalogue/
     void AppliquerConfigurationCanvas();                               // settings/
     void ReafficherGrille();                                           // settings/
+    void RendreIconesAgrandies();                                      // catalogue/
     void CalculerDimensionsCanvas();                                   // launcher/
     QString GetBundleIdentifier();                                     // settings/
     QString SupprimerAccents(const QString& texte);                    // search/

@@ -70,7 +70,10 @@ Window2* Window2::SharedIfOpen()
 void Window2::_Layout()
 {
     setWindowTitle(QStringLiteral("Réglages"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog of the launcher's: X window managers are told whose window it
+    // is (WM_TRANSIENT_FOR) only for dialogs, and keep it above the
+    // full-screen launcher then.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(468, 480);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

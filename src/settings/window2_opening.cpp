@@ -151,10 +151,12 @@ qint64 Window2::ValeurPopup(const QComboBox& popup)
 
 // The grid laid out again on its current page and repainted. The cells are
 // sized again for the grid, as at the opening: the last sizing's cells would
-// push a taller or wider grid off the screen.
+// push a taller or wider grid off the screen. Icons smaller than the new
+// cells are rendered again, or they would be drawn enlarged and blurred.
 void Window1::ReafficherGrille()
 {
     InitialiserAffichageAdaptatif();
+    RendreIconesAgrandies();
     CalculerDimensionsCanvas();
     AfficherPage(pageActuelle);
     Required(Canvas1(), "Canvas1").update();

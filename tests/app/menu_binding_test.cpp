@@ -145,22 +145,23 @@ TEST_F(MenuChoices, TheSharedShortcutsReachTheViewItemsAlsoWhileTheBarShows)
     EXPECT_EQ(Press(Qt::Key_V), QStringList{"CategoryDev"});
 }
 
-TEST_F(MenuChoices, InTheSearchFieldTheEditingKeysEditItsTextAndEveryOtherShortcutChoosesItsItem)
+TEST_F(MenuChoices, InTheSearchFieldEveryShortcutChoosesItsItemAndTheOtherEditingKeysEditItsText)
 {
     window.TextField1()->setFocus();
     window.TextField1()->setText(QStringLiteral("mail"));
-    EXPECT_TRUE(Press(Qt::Key_A).isEmpty());
-    EXPECT_EQ(window.TextField1()->selectedText(), QStringLiteral("mail"));
-    // Cmd+A, Cmd+C and Cmd+V are shared with Edit items: the field's keys.
-    const QList<Qt::Key> editing{Qt::Key_A, Qt::Key_C, Qt::Key_V};
+    // Cmd+A, Cmd+C and Cmd+V belong to the View items, as the Edit menu is hidden.
     for (const Binding& binding : kBindings) {
         if (binding.key == Qt::Key_unknown)
             continue;
-        const QStringList expected =
-            editing.contains(binding.key) ? QStringList{} : QStringList{QString::fromLatin1(binding.name)};
-        EXPECT_EQ(Press(binding.key), expected) << binding.name;
+        EXPECT_EQ(Press(binding.key), QStringList{QString::fromLatin1(binding.name)}) << binding.name;
         EXPECT_TRUE(window.TextField1()->hasFocus()) << binding.name;
     }
+    window.TextField1()->setText(QStringLiteral("mail"));
+    window.TextField1()->selectAll();
+    EXPECT_TRUE(Press(Qt::Key_X).isEmpty());
+    EXPECT_EQ(window.TextField1()->text(), QString()) << "Cmd+X cuts the field's text";
+    EXPECT_TRUE(Press(Qt::Key_Z).isEmpty());
+    EXPECT_EQ(window.TextField1()->text(), QStringLiteral("mail")) << "Cmd+Z undoes the cut";
 }
 
 TEST_F(MenuChoices, MenusSeparatorsAndEditItemsRunNoHandler)

@@ -98,6 +98,50 @@ TEST(IconPixelRatio, OnADoubleDensityScreenIconsAreKeptAndPaintedAtTwiceTheirPoi
     EXPECT_EQ(f.window->toutesLesApps[0]->icone->deviceIndependentSize(), QSizeF(95, 95));
 }
 
+TEST(IconPixelRatio, AGridOfLargerCellsRendersTheIconsAgainForThem)
+{
+    ScanFixture f;
+    f.window->resize(1440, 900);
+    f.window->Canvas1()->setGeometry(0, 0, 1440, 900);
+    const QByteArray sloth = realIcns("Sloth-sloth.icns");
+    QFile info(QStringLiteral(MOXEL_TEST_DATA "/plists/Sloth-Info.plist"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QString bundle = f.addBundleWithInfo(f.applications(), "Sloth.app", info.readAll());
+    ASSERT_TRUE(sample_bundles::WriteFile(bundle + "/Contents/Resources/sloth.icns", sloth));
+    DoubleDensityScreen screen;
+    // Started on a 7 x 9 grid, then back to 5 x 7 from the settings.
+    f.window->mNombreLignes = 7;
+    f.window->mNombreColonnes = 9;
+    f.window->ReafficherGrille();
+    ASSERT_LT(f.window->tailleIconePoints, 95);
+    f.window->LoadApplicationsGrid(7, 9);
+    f.window->mNombreLignes = 5;
+    f.window->mNombreColonnes = 7;
+    f.window->ReafficherGrille();
+    ASSERT_EQ(f.window->tailleIconePoints, 95);
+
+    f.window->mAlphaFond = 255;
+    f.window->apps.front()->nom.clear();
+    QImage surface(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(2.0);
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    f.window->Canvas1_Paint(painter);
+    painter.end();
+    const AppInfo& shown = *f.window->apps.front();
+    const QImage drawn = surface.copy(int(shown.x) * 2, int(shown.y) * 2, 190, 190);
+    EXPECT_LE(largestDifference(drawn, bestPictureAt(sloth, 190)), 2) << "the best picture for the new cells";
+
+    // Smaller cells again keep the icons they have.
+    const Picture large = f.app("Sloth")->icone;
+    f.window->mNombreLignes = 7;
+    f.window->mNombreColonnes = 9;
+    f.window->ReafficherGrille();
+    EXPECT_EQ(f.app("Sloth")->icone, large);
+}
+
 TEST(IconPixelRatio, AnIconWhoseLargePicturesAreJpeg2000UsesThem)
 {
     ScanFixture f;

@@ -18,7 +18,27 @@ QString categoryOf(const QString& name)
 {
     if (name == QLatin1String("Delta") || name == QLatin1String("Golf"))
         return QStringLiteral("public.app-category.utilities");
+    if (name == QLatin1String("Charlie"))
+        return QStringLiteral("public.app-category.graphics-design");
+    if (name == QLatin1String("Foxtrot"))
+        return QStringLiteral("public.app-category.developer-tools");
     return QString();
+}
+
+// Whether an X client is served on `display` now.
+bool displayAnswers(const QString& display)
+{
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("xdpyinfo"), {});
+    if (!probe.waitForFinished(5000)) {
+        probe.kill();
+        probe.waitForFinished();
+        return false;
+    }
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 // 5 rows of 7 cells of 95 points, 57 apart, from (216, 104) on 1440 x 900.
@@ -78,6 +98,10 @@ bool LauncherOnDisplay::start()
     const QString name = display();
     if (name.isEmpty()) {
         failure = QStringLiteral("no test display: the display fixture did not run");
+        return false;
+    }
+    if (!waitFor([&name] { return displayAnswers(name); })) {
+        failure = QStringLiteral("the test display %1 does not answer").arg(name);
         return false;
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -154,6 +178,11 @@ void LauncherOnDisplay::key(const QString& keys)
     xdotool(QStringList{QStringLiteral("key")} + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+void LauncherOnDisplay::hold(const QString& key, bool down)
+{
+    xdotool({down ? QStringLiteral("keydown") : QStringLiteral("keyup"), key});
+}
+
 void LauncherOnDisplay::type(const QString& text)
 {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
@@ -194,9 +223,59 @@ int LauncherOnDisplay::visibleWindows()
         .size();
 }
 
+QStringList LauncherOnDisplay::otherWindows()
+{
+    QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                   QString::number(launcher_.processId())})
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    windows.removeAll(window_);
+    return windows;
+}
+
+QSize LauncherOnDisplay::windowSize(const QString& window)
+{
+    // "Geometry: 1440x900"
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
+    const qsizetype at = geometry.indexOf(QStringLiteral("Geometry: "));
+    if (at < 0)
+        return {};
+    const QStringList sides = geometry.mid(at + 10).section(QLatin1Char('\n'), 0, 0).split(QLatin1Char('x'));
+    return sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+}
+
+QString LauncherOnDisplay::transientFor(const QString& window)
+{
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x400005"
+    const QString answer = run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_TRANSIENT_FOR")});
+    const qsizetype at = answer.indexOf(QStringLiteral("# 0x"));
+    if (at < 0)
+        return QString();
+    bool ok = false;
+    const qulonglong id = answer.mid(at + 4).trimmed().toULongLong(&ok, 16);
+    return ok ? QString::number(id) : QString();
+}
+
+bool LauncherOnDisplay::openViewMenu()
+{
+    // The bar shows at the top edge; x 68 falls on "View" as on "Affichage".
+    moveTo(QPoint(300, 0));
+    if (!waitFor([this] { return menuBarShown(); }))
+        return false;
+    click(QPoint(68, 8));
+    return waitFor([this] { return visibleWindows() == 2; });
+}
+
 bool LauncherOnDisplay::launcherHasFocus()
 {
     return !window_.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window_;
+}
+
+bool LauncherOnDisplay::waitForFocusedDialog()
+{
+    return waitFor([this] {
+        const QStringList others = otherWindows();
+        return others.size() == 1 && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == others.first();
+    });
 }
 
 QStringList LauncherOnDisplay::launches() const

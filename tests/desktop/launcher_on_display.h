@@ -15,7 +15,8 @@
 // launch log.
 class LauncherOnDisplay {
 public:
-    // Names in grid order; Delta and Golf are utilities.
+    // Names in grid order; Delta and Golf are utilities, Charlie is in
+    // Creativity and Foxtrot in Development.
     static const QStringList kApplications;
 
     // The fixture's display with a window manager, or the one without.
@@ -27,9 +28,9 @@ public:
     // The display's name (":N"), empty when the fixture gave none.
     QString display() const;
 
-    // Starts the launcher and waits until its first page is shown and its
-    // window has the keyboard focus; false (with the reason in `failure`)
-    // when that does not happen in time.
+    // Checks that the display answers, starts the launcher and waits until
+    // its first page is shown and its window has the keyboard focus; false
+    // (with the reason in `failure`) when that does not happen in time.
     bool start();
 
     // Centre of the grid cell at `index` (7 columns of 95-point cells).
@@ -38,6 +39,8 @@ public:
     // X input; `keys` is one or more xdotool key names, such as "ctrl+u Return".
     void key(const QString& keys);
     void type(const QString& text);
+    // Presses (or releases) one key and holds it so.
+    void hold(const QString& key, bool down);
     void click(QPoint at, int button = 1, const QString& heldKey = QString());
     void moveTo(QPoint at);
 
@@ -47,8 +50,23 @@ public:
     // The launcher's windows that are mapped on screen (its own, dialogs,
     // open menus).
     int visibleWindows();
+    // The X ids of those windows but the launcher's own.
+    QStringList otherWindows();
+    // The launcher window's X id, once started.
+    QString launcherWindow() const { return window_; }
+    // A window's size on screen, empty when it is not there.
+    QSize windowSize(const QString& window);
+    // The window that an X window is a transient for (WM_TRANSIENT_FOR), as a
+    // decimal id, empty when it names none.
+    QString transientFor(const QString& window);
+    // Shows the menu bar and opens its View menu with a click; false when no
+    // menu opened.
+    bool openViewMenu();
     // Whether the X keyboard focus is on the launcher window.
     bool launcherHasFocus();
+    // Waits until one other window of the launcher's shows and has the
+    // keyboard focus, so that keys reach it; false when none does in time.
+    bool waitForFocusedDialog();
     // The names of the applications started so far, in order.
     QStringList launches() const;
     // Waits for a first launch and gives the launches then.

@@ -96,7 +96,7 @@ TEST(RealDisplay, AMenuShortcutAnswersAfterTheAboutBoxCloses)
     LauncherOnDisplay launcher;
     START(launcher);
     launcher.key(QStringLiteral("ctrl+i"));
-    ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; })) << "the About box opens";
+    ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the About box opens with the keyboard";
     launcher.key(QStringLiteral("Escape"));
     ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
     launcher.key(QStringLiteral("ctrl+q"));
@@ -119,13 +119,83 @@ TEST(RealDisplay, WithoutAWindowManagerTheLauncherIsActiveAgainAfterEachDialog)
         LauncherOnDisplay launcher(LauncherOnDisplay::Desktop::Bare);
         START(launcher);
         launcher.key(QString::fromLatin1(row.opens));
-        ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 2; }));
+        ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the window opens with the keyboard";
         launcher.key(QString::fromLatin1(row.closes));
         ASSERT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
         EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 3000))
             << "the launcher has the keyboard again";
         launcher.key(QStringLiteral("ctrl+q"));
-        EXPECT_TRUE(launcher.waitForExit(3000)) << "Ctrl+Q quits";
+        // The sanitizer build's leak check at the exit takes seconds on a busy machine.
+        EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
+    }
+}
+
+TEST(RealDisplay, CtrlACAndVChooseTheirViewsWhileTheSearchFieldHasTheFocus)
+{
+    const struct {
+        const char* keys;
+        const char* launched;
+    } rows[] = {
+        {"ctrl+c", "Charlie"},        // Creativity
+        {"ctrl+v", "Foxtrot"},        // Development
+        {"ctrl+u ctrl+a", "Alpha"},   // the utilities, then all applications again
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.keys);
+        LauncherOnDisplay launcher;
+        START(launcher);
+        launcher.key(QString::fromLatin1(row.keys));
+        launcher.key(QStringLiteral("Return Return")); // focus the view's first item, launch it
+        EXPECT_EQ(launcher.waitForLaunches(), QStringList{QString::fromLatin1(row.launched)});
+    }
+}
+
+TEST(RealDisplay, AltShowsAndHidesTheHiddenViewItemWhileTheViewMenuStaysOpen)
+{
+    for (const auto desktop : {LauncherOnDisplay::Desktop::WithWindowManager, LauncherOnDisplay::Desktop::Bare}) {
+        SCOPED_TRACE(desktop == LauncherOnDisplay::Desktop::Bare ? "without a window manager" : "with openbox");
+        LauncherOnDisplay launcher(desktop);
+        START(launcher);
+        ASSERT_TRUE(launcher.openViewMenu()) << "the View menu opens";
+        const QString menu = launcher.otherWindows().value(0);
+        const int closedHeight = launcher.windowSize(menu).height();
+        ASSERT_GT(closedHeight, 0);
+        for (const bool down : {true, false, true, false}) {
+            launcher.hold(QStringLiteral("alt"), down);
+            EXPECT_TRUE(LauncherOnDisplay::waitFor([&] {
+                const int height = launcher.windowSize(menu).height();
+                return down ? height > closedHeight : height == closedHeight;
+            }, 5000)) << (down ? "the item shows while Alt is down" : "the item goes when Alt is up");
+            EXPECT_EQ(launcher.otherWindows(), QStringList{menu}) << "the menu stays open";
+        }
+        launcher.key(QStringLiteral("Escape"));
+        EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+    }
+}
+
+TEST(RealDisplay, EveryDialogIsATransientOfTheLauncher)
+{
+    const struct {
+        const char* dialog;
+        const char* opens;
+        const char* closes;
+    } rows[] = {
+        {"the About box", "ctrl+i", "Escape"},
+        {"the settings window", "ctrl+comma", "Escape"},
+        {"a message box (no usage data)", "ctrl+p", "Return"},
+    };
+    for (const auto desktop : {LauncherOnDisplay::Desktop::WithWindowManager, LauncherOnDisplay::Desktop::Bare}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.dialog);
+            SCOPED_TRACE(desktop == LauncherOnDisplay::Desktop::Bare ? "without a window manager" : "with openbox");
+            LauncherOnDisplay launcher(desktop);
+            START(launcher);
+            launcher.key(QString::fromLatin1(row.opens));
+            ASSERT_TRUE(launcher.waitForFocusedDialog()) << "the window opens with the keyboard";
+            EXPECT_EQ(launcher.transientFor(launcher.otherWindows().value(0)), launcher.launcherWindow());
+            launcher.key(QString::fromLatin1(row.closes));
+            EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
+        }
     }
 }
 

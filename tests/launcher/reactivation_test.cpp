@@ -3,7 +3,11 @@
 #include "launcher/text_field.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +37,38 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     }
 };
+
+TEST_F(Reactivation, EveryOtherWindowShowsAsATransientOfTheLauncherAndMenusKeepTheirOwn)
+{
+    QDialog dialog;
+    QMessageBox box;
+    QColorDialog panel;
+    QWidget settings(nullptr, Qt::Dialog);
+    QDialog owned(&settings); // a parent of its own stays
+    QMenu menu;
+    const struct {
+        const char* reads;
+        QWidget* window;
+        QWidget* parent;
+    } rows[] = {
+        {"a dialog, as the About box or the password dialog", &dialog, window.get()},
+        {"a message box", &box, window.get()},
+        {"the colour panel", &panel, window.get()},
+        {"the settings window", &settings, window.get()},
+        {"a dialog the settings window owns", &owned, &settings},
+    };
+    for (const auto& row : rows) {
+        row.window->show();
+        ASSERT_TRUE(row.window->windowHandle()) << row.reads;
+        EXPECT_EQ(row.window->windowHandle()->transientParent(), row.parent->windowHandle()) << row.reads;
+    }
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(menu.windowHandle());
+    EXPECT_NE(menu.windowHandle()->transientParent(), window->windowHandle()) << "a menu is no dialog of the launcher";
+    for (const auto& row : rows)
+        row.window->close();
+    menu.close();
+}
 
 TEST_F(Reactivation, TheLauncherIsActiveAgainWithTheFieldOnceEveryOtherWindowHasGone)
 {

@@ -227,4 +227,13 @@ TEST_F(FileReplacement, AKilledSaveLeavesTheOriginalAndOnlyItsOwnOldLeftoversAre
     EXPECT_TRUE(QFile::exists(path(shorter)));
 }
 
+TEST(FailingWrites, AChildWhoseBodyThrowsEndsThereAndTheTestGoesOnAlone)
+{
+    const pid_t parent = getpid();
+    const ChildEnd end = RunInChild([]() -> int { throw IOError("disk full", EFBIG); });
+    ASSERT_EQ(getpid(), parent) << "the child went on with the test";
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, kChildThrew);
+}
+
 } // namespace

@@ -10,9 +10,12 @@ namespace platform {
 // synced, then renamed over it and the folder synced; on any failure the
 // temporary file is removed. A file that existed keeps its permission bits.
 // When `path` is a symbolic link, the file it finally leads to is replaced
-// and the link stays as it is. Leftovers of earlier saves of that file that
+// and the link stays as it is; with Links::Refuse a link is not followed
+// and the save fails (EINVAL), for a file in a folder others may write to,
+// where a link swapped in would carry the write out of it. Leftovers of earlier saves of that file that
 // were killed part-way are removed first. Raises IOError ("PATH: reason")
 // carrying the system's error code.
-void ReplaceFile(const QString& path, const QByteArray& bytes);
+enum class Links { Follow, Refuse };
+void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Links::Follow);
 
 } // namespace platform

@@ -167,6 +167,31 @@ TEST_F(FileReplacement, ALinkStaysALinkAndTheFileItLeadsToIsReplaced)
     }
 }
 
+TEST_F(FileReplacement, WithLinksRefusedALinkAndTheFileItLeadsToAreLeftAsTheyAre)
+{
+    // A link put in a shared folder's list's place by another account.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/notes";
+    write(outside, "keep\n");
+    ASSERT_TRUE(QFile::link(outside, path(".hidden")));
+    ASSERT_TRUE(QFile::link(elsewhere.path() + "/created", path("dangling")));
+    for (const QString& link : {path(".hidden"), path("dangling")}) {
+        try {
+            platform::ReplaceFile(link, "Y.app\n", platform::Links::Refuse);
+            ADD_FAILURE() << "a refused link was followed: " << link.toStdString();
+        } catch (const IOError& error) {
+            EXPECT_EQ(error.errorNumber(), EINVAL);
+        }
+        EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    }
+    EXPECT_EQ(read(outside), QByteArray("keep\n"));
+    EXPECT_EQ(NamesIn(elsewhere.path()), QStringList{"notes"}) << "nothing is created outside the folder";
+    EXPECT_EQ(NamesIn(folder.path()), (QStringList{".hidden", "dangling"}));
+
+    platform::ReplaceFile(path("liste"), "nouveau", platform::Links::Refuse);
+    EXPECT_EQ(read(path("liste")), QByteArray("nouveau")) << "a plain file is written as ever";
+}
+
 TEST_F(FileReplacement, AKilledSaveLeavesTheOriginalAndOnlyItsOwnOldLeftoversAreRemoved)
 {
     const QString file = path(".hidden");
@@ -200,6 +225,15 @@ TEST_F(FileReplacement, AKilledSaveLeavesTheOriginalAndOnlyItsOwnOldLeftoversAre
     EXPECT_TRUE(QFile::exists(path(otherFiles))) << "another file's saves are its own business";
     EXPECT_TRUE(QFile::exists(path(longer)));
     EXPECT_TRUE(QFile::exists(path(shorter)));
+}
+
+TEST(FailingWrites, AChildWhoseBodyThrowsEndsThereAndTheTestGoesOnAlone)
+{
+    const pid_t parent = getpid();
+    const ChildEnd end = RunInChild([]() -> int { throw IOError("disk full", EFBIG); });
+    ASSERT_EQ(getpid(), parent) << "the child went on with the test";
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, kChildThrew);
 }
 
 } // namespace

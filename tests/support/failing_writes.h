@@ -14,7 +14,9 @@ struct ChildEnd {
     int signal = 0; // the signal that ended it otherwise
 };
 
-// Runs `body` in a forked child, which ends with _exit(body()).
+// Runs `body` in a forked child, which ends with _exit(body()), or with
+// kChildThrew when `body` throws.
+constexpr int kChildThrew = 125;
 ChildEnd RunInChild(const std::function<int()>& body);
 
 // In the child: writes past `bytes` fail with EFBIG after writing what fits.

@@ -159,15 +159,16 @@ bool writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-void ReplaceFile(const QString& path, const QByteArray& bytes)
+void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
 {
     const QByteArray asked = QFile::encodeName(path);
-    const QByteArray target = finalTarget(asked);
+    const QByteArray target = links == Links::Follow ? finalTarget(asked) : asked;
     struct stat existing {};
-    const bool exists = stat(target.constData(), &existing) == 0;
+    const bool exists = lstat(target.constData(), &existing) == 0;
     if (!exists && errno != ENOENT)
         raise(asked, errno);
-    // A folder or a pipe in the file's place is not a file to replace.
+    // A folder, a pipe or a refused link in the file's place is not a file
+    // to replace.
     if (exists && !S_ISREG(existing.st_mode))
         raise(asked, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
 

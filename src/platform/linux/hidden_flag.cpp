@@ -78,7 +78,9 @@ public:
         for (const QByteArray& line : lines)
             content += line + '\n';
         try {
-            ReplaceFile(listFile, content);
+            // Checked above, but the folder may be others' to write: a link
+            // put there since is refused, not followed.
+            ReplaceFile(listFile, content, Links::Refuse);
         } catch (const IOError& error) {
             SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + error.message());
         }

@@ -14,7 +14,9 @@ namespace {
 // as having none, so that its cost stays that of a few pictures.
 constexpr int kMaxFailedPictures = 2;
 
-// All one icon may read of its file, every picture and mask included.
+// All one render or draw of an icon may read of its file, every picture
+// and mask included. Counted per call, not over the image's life: a picture
+// drawn again is read again.
 constexpr qint64 kMaxBytesPerIcon = 16 * 1024 * 1024;
 
 } // namespace
@@ -27,14 +29,6 @@ IcnsWorkspaceImage::IcnsWorkspaceImage(IcnsReader read, std::vector<IcnsEntry> e
 IcnsWorkspaceImage::IcnsWorkspaceImage(const QByteArray& icns, std::vector<IcnsEntry> entries)
     : IcnsWorkspaceImage(IcnsReaderOf(icns), std::move(entries))
 {
-}
-
-std::optional<QByteArray> IcnsWorkspaceImage::read(qsizetype offset, qsizetype length)
-{
-    if (length < 0 || length > kMaxBytesPerIcon - bytesRead_)
-        return std::nullopt;
-    bytesRead_ += length;
-    return read_(offset, length);
 }
 
 qint64 IcnsWorkspaceImage::maximumPixelWidth() const
@@ -51,7 +45,13 @@ void IcnsWorkspaceImage::setSize(double width, double height)
 
 QImage IcnsWorkspaceImage::representationFor(int pixels, bool keep)
 {
-    const IcnsReader read = [this](qsizetype offset, qsizetype length) { return this->read(offset, length); };
+    qint64 bytesRead = 0;
+    const IcnsReader read = [this, &bytesRead](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
+        if (length < 0 || length > kMaxBytesPerIcon - bytesRead)
+            return std::nullopt;
+        bytesRead += length;
+        return read_(offset, length);
+    };
     std::vector<IcnsEntry> candidates = entries_;
     while (const IcnsEntry* entry = BestIcnsEntry(candidates, pixels)) {
         const auto found = decoded_.find(entry->offset);

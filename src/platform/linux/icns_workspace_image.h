@@ -36,14 +36,11 @@ private:
     // `pixels` needs, and forgotten. A corrupt entry is remembered either
     // way. Throws IOError when none decodes.
     QImage representationFor(int pixels, bool keep);
-    // The file's bytes at that place, within what one icon may read.
-    std::optional<QByteArray> read(qsizetype offset, qsizetype length);
 
     IcnsReader read_;
     std::vector<IcnsEntry> entries_;
     NoPictureNotice noPicture_;
     int failures_ = 0;      // pictures that did not decode
-    qint64 bytesRead_ = 0;
     std::map<qsizetype, QImage> decoded_; // by the entry's offset in the file
     // Workspace icons come at 32 × 32 points until sized otherwise.
     double width_ = 32;

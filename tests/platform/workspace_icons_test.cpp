@@ -170,6 +170,20 @@ TEST(IcnsFile, APngIsCheckedFromItsHeaderBeforeItIsDecoded)
     EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, ReadIcnsEntries(icns).at(0)).size(), QSize(128, 128));
 }
 
+TEST(IcnsFile, PicturesRefusedFromTheirHeaderLeaveTheRestToTry)
+{
+    // Refused before decoding, they cost nothing: the good picture after
+    // them is still drawn, whatever the bound on failed decodes.
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic10", pngWith(1024, QImage::Format_RGBA64)},
+                                                           {"ic09", withHeaderByte(pngWith(512), 12, 1)},
+                                                           {"ic14", pngWith(256)},
+                                                           {"ic08", pngWith(256)}});
+    platform::linux_impl::IcnsWorkspaceImage image(icns, ReadIcnsEntries(icns));
+    const qint64 before = platform::linux_impl::IcnsPixelsDecoded();
+    EXPECT_EQ(image.render(1024).size(), QSize(1024, 1024));
+    EXPECT_EQ(platform::linux_impl::IcnsPixelsDecoded() - before, 256 * 256) << "only the good picture decoded";
+}
+
 TEST(IcnsFile, OnlyTheChunkHeadersAndTheChosenPictureAreRead)
 {
     const QByteArray icns = realIcns("Sloth-sloth.icns"); // 356 KB, ten pictures

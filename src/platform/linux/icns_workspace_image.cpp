@@ -10,8 +10,8 @@ namespace platform::linux_impl {
 namespace {
 
 // A hostile file may hold a dozen pictures that each fail only once decoded
-// (a PNG cut short at its end): after this many failures the icon is taken
-// as having none, so that its cost stays that of a few pictures.
+// (a PNG cut short at its end): after this many failed decodes the icon is
+// taken as having none, so that its cost stays that of a few pictures.
 constexpr int kMaxFailedPictures = 2;
 
 // All one render or draw of an icon may read of its file, every picture
@@ -57,10 +57,13 @@ QImage IcnsWorkspaceImage::representationFor(int pixels, bool keep)
         const auto found = decoded_.find(entry->offset);
         if (found == decoded_.end() && failures_ >= kMaxFailedPictures)
             break;
-        const QImage picture = found != decoded_.end() ? found->second : DecodeIcnsEntry(read, *entry, keep ? 0 : pixels);
+        qint64 decodedPixels = 0;
+        const QImage picture =
+            found != decoded_.end() ? found->second : DecodeIcnsEntry(read, *entry, keep ? 0 : pixels, &decodedPixels);
         if (found == decoded_.end() && (keep || picture.isNull()))
             decoded_.emplace(entry->offset, picture);
-        if (found == decoded_.end() && picture.isNull())
+        // Only a decode that failed cost much: one refused from its header did not.
+        if (picture.isNull() && decodedPixels > 0)
             ++failures_;
         if (!picture.isNull())
             return picture;

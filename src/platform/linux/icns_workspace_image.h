@@ -31,7 +31,7 @@ public:
 
 private:
     // The decoded picture for drawing at `pixels`: the best entry, else the
-    // next best when its data is corrupt, as long as few have failed. Kept
+    // next best when its data is corrupt, as long as few failed to decode. Kept
     // for later draws when `keep`; otherwise decoded only as large as
     // `pixels` needs, and forgotten. A corrupt entry is remembered either
     // way. Throws IOError when none decodes.
@@ -40,7 +40,7 @@ private:
     IcnsReader read_;
     std::vector<IcnsEntry> entries_;
     NoPictureNotice noPicture_;
-    int failures_ = 0;      // pictures that did not decode
+    int failures_ = 0;      // pictures whose decoding failed
     std::map<qsizetype, QImage> decoded_; // by the entry's offset in the file
     // Workspace icons come at 32 × 32 points until sized otherwise.
     double width_ = 32;

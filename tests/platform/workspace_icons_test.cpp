@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -169,6 +170,20 @@ TEST(IcnsFile, APngIsCheckedFromItsHeaderBeforeItIsDecoded)
     EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, ReadIcnsEntries(icns).at(0)).size(), QSize(128, 128));
 }
 
+TEST(IcnsFile, PicturesRefusedFromTheirHeaderLeaveTheRestToTry)
+{
+    // Refused before decoding, they cost nothing: the good picture after
+    // them is still drawn, whatever the bound on failed decodes.
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic10", pngWith(1024, QImage::Format_RGBA64)},
+                                                           {"ic09", withHeaderByte(pngWith(512), 12, 1)},
+                                                           {"ic14", pngWith(256)},
+                                                           {"ic08", pngWith(256)}});
+    platform::linux_impl::IcnsWorkspaceImage image(icns, ReadIcnsEntries(icns));
+    const qint64 before = platform::linux_impl::IcnsPixelsDecoded();
+    EXPECT_EQ(image.render(1024).size(), QSize(1024, 1024));
+    EXPECT_EQ(platform::linux_impl::IcnsPixelsDecoded() - before, 256 * 256) << "only the good picture decoded";
+}
+
 TEST(IcnsFile, OnlyTheChunkHeadersAndTheChosenPictureAreRead)
 {
     const QByteArray icns = realIcns("Sloth-sloth.icns"); // 356 KB, ten pictures
@@ -186,6 +201,25 @@ TEST(IcnsFile, OnlyTheChunkHeadersAndTheChosenPictureAreRead)
     EXPECT_EQ(image.render(190).size(), QSize(190, 190));
     EXPECT_EQ(chosen.type, "ic13"); // 256 pixels, the first of its size
     EXPECT_EQ(bytesRead, chosen.length);
+}
+
+TEST(IcnsFile, AnImageRenderedAgainStillFindsItsPicture)
+{
+    // Noise compresses badly: a 1,024-pixel PNG of about 4 MB, several of
+    // which pass what one icon may read of its file at a time.
+    QImage noise(1024, 1024, QImage::Format_ARGB32);
+    QRandomGenerator random(21);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    ASSERT_GT(png.size(), 3 * 1024 * 1024);
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic10", png}});
+    platform::linux_impl::IcnsWorkspaceImage image(icns, ReadIcnsEntries(icns));
+    for (int render = 1; render <= 6; ++render)
+        ASSERT_EQ(image.render(1024).size(), QSize(1024, 1024)) << "render " << render;
 }
 
 class WorkspaceIconsTest : public ::testing::Test {

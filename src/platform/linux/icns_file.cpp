@@ -117,11 +117,11 @@ bool pngHeaderPlausible(QByteArrayView data, int side)
     return compressed > 0 && compressed >= rawBytes / kMaxDeflateRatio;
 }
 
-QImage decodePng(QByteArrayView data, int side)
+QImage decodePng(QByteArrayView data, int side, qint64& decoded)
 {
     if (!pngHeaderPlausible(data, side))
         return {};
-    countDecoded(qint64(side) * side);
+    decoded = qint64(side) * side;
     QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -163,6 +163,52 @@ std::vector<Chunk> readChunks(const IcnsReader& read, qsizetype fileSize)
         at += length;
     }
     return chunks;
+}
+
+// The entry decoded; `decoded`: the pixels decoding was begun for.
+QImage decodeEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast, qint64& decoded)
+{
+    if (entry.length < kHeaderBytes)
+        return {};
+    const std::optional<QByteArray> chunk = read(entry.offset, entry.length);
+    if (!chunk)
+        return {};
+    const QByteArrayView data = QByteArrayView(*chunk).sliced(kHeaderBytes);
+    if (IsJpeg2000(data))
+        return DecodeJpeg2000(data, entry.pixels, atLeast, &decoded);
+    if (isPng(data))
+        return decodePng(data, entry.pixels, decoded);
+    if (IsIcnsArgb(data)) {
+        decoded = qint64(entry.pixels) * entry.pixels;
+        return DecodeIcnsArgb(data, entry.pixels);
+    }
+    if (isRunLength32(entry.type)) {
+        std::optional<QByteArray> mask;
+        if (entry.maskLength >= kHeaderBytes && !(mask = read(entry.maskOffset, entry.maskLength)))
+            return {};
+        const QByteArrayView maskData = mask ? QByteArrayView(*mask).sliced(kHeaderBytes) : QByteArrayView();
+        decoded = qint64(entry.pixels) * entry.pixels;
+        return DecodeIcnsRunLength(data, maskData, entry.pixels);
+    }
+
+    // The 1-, 4- and 8-bit pictures of the first Macs, through Qt's ICNS
+    // plugin: 48 pixels at most, and found only in the oldest files. A
+    // container holding only this chunk (and its mask) makes it image 0 of
+    // the plugin, so no other picture of the file is decoded.
+    QByteArray single("icns\0\0\0\0", kHeaderBytes);
+    single.append(*chunk);
+    if (entry.maskLength > 0) {
+        const std::optional<QByteArray> mask = read(entry.maskOffset, entry.maskLength);
+        if (!mask)
+            return {};
+        single.append(*mask);
+    }
+    qToBigEndian<quint32>(quint32(single.size()), single.data() + 4);
+    decoded = qint64(entry.pixels) * entry.pixels;
+    QBuffer buffer(&single);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "icns");
+    return reader.read();
 }
 
 } // namespace
@@ -224,53 +270,14 @@ const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels
     return smallestLargeEnough ? smallestLargeEnough : largest;
 }
 
-QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast)
+QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast, qint64* decodedPixels)
 {
-    if (entry.length < kHeaderBytes)
-        return {};
-    const std::optional<QByteArray> chunk = read(entry.offset, entry.length);
-    if (!chunk)
-        return {};
-    const QByteArrayView data = QByteArrayView(*chunk).sliced(kHeaderBytes);
-    if (IsJpeg2000(data)) {
-        qint64 decoded = 0;
-        QImage picture = DecodeJpeg2000(data, entry.pixels, atLeast, &decoded);
-        countDecoded(decoded);
-        return picture;
-    }
-    if (isPng(data))
-        return decodePng(data, entry.pixels);
-    if (IsIcnsArgb(data)) {
-        countDecoded(qint64(entry.pixels) * entry.pixels);
-        return DecodeIcnsArgb(data, entry.pixels);
-    }
-    if (isRunLength32(entry.type)) {
-        std::optional<QByteArray> mask;
-        if (entry.maskLength >= kHeaderBytes && !(mask = read(entry.maskOffset, entry.maskLength)))
-            return {};
-        const QByteArrayView maskData = mask ? QByteArrayView(*mask).sliced(kHeaderBytes) : QByteArrayView();
-        countDecoded(qint64(entry.pixels) * entry.pixels);
-        return DecodeIcnsRunLength(data, maskData, entry.pixels);
-    }
-
-    // The 1-, 4- and 8-bit pictures of the first Macs, through Qt's ICNS
-    // plugin: 48 pixels at most, and found only in the oldest files. A
-    // container holding only this chunk (and its mask) makes it image 0 of
-    // the plugin, so no other picture of the file is decoded.
-    QByteArray single("icns\0\0\0\0", kHeaderBytes);
-    single.append(*chunk);
-    if (entry.maskLength > 0) {
-        const std::optional<QByteArray> mask = read(entry.maskOffset, entry.maskLength);
-        if (!mask)
-            return {};
-        single.append(*mask);
-    }
-    qToBigEndian<quint32>(quint32(single.size()), single.data() + 4);
-    countDecoded(qint64(entry.pixels) * entry.pixels);
-    QBuffer buffer(&single);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "icns");
-    return reader.read();
+    qint64 decoded = 0;
+    QImage picture = decodeEntry(read, entry, atLeast, decoded);
+    countDecoded(decoded);
+    if (decodedPixels)
+        *decodedPixels = decoded;
+    return picture;
 }
 
 QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLeast)

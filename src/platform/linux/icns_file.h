@@ -41,7 +41,9 @@ const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels
 // directly. Each is checked from its header first: a picture whose header
 // declares another size than the entry's, or asks more than an icon needs,
 // is refused before it is decoded. A null image when its data is corrupt.
-QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast = 0);
+// `decodedPixels`, when given, is set to the pixels decoding was begun for:
+// 0 when the entry was refused before.
+QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast = 0, qint64* decodedPixels = nullptr);
 QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLeast = 0);
 
 // Pixels decoded so far by this process, whether the picture turned out

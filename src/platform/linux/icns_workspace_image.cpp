@@ -10,11 +10,13 @@ namespace platform::linux_impl {
 namespace {
 
 // A hostile file may hold a dozen pictures that each fail only once decoded
-// (a PNG cut short at its end): after this many failures the icon is taken
-// as having none, so that its cost stays that of a few pictures.
+// (a PNG cut short at its end): after this many failed decodes the icon is
+// taken as having none, so that its cost stays that of a few pictures.
 constexpr int kMaxFailedPictures = 2;
 
-// All one icon may read of its file, every picture and mask included.
+// All one render or draw of an icon may read of its file, every picture
+// and mask included. Counted per call, not over the image's life: a picture
+// drawn again is read again.
 constexpr qint64 kMaxBytesPerIcon = 16 * 1024 * 1024;
 
 } // namespace
@@ -27,14 +29,6 @@ IcnsWorkspaceImage::IcnsWorkspaceImage(IcnsReader read, std::vector<IcnsEntry> e
 IcnsWorkspaceImage::IcnsWorkspaceImage(const QByteArray& icns, std::vector<IcnsEntry> entries)
     : IcnsWorkspaceImage(IcnsReaderOf(icns), std::move(entries))
 {
-}
-
-std::optional<QByteArray> IcnsWorkspaceImage::read(qsizetype offset, qsizetype length)
-{
-    if (length < 0 || length > kMaxBytesPerIcon - bytesRead_)
-        return std::nullopt;
-    bytesRead_ += length;
-    return read_(offset, length);
 }
 
 qint64 IcnsWorkspaceImage::maximumPixelWidth() const
@@ -51,16 +45,25 @@ void IcnsWorkspaceImage::setSize(double width, double height)
 
 QImage IcnsWorkspaceImage::representationFor(int pixels, bool keep)
 {
-    const IcnsReader read = [this](qsizetype offset, qsizetype length) { return this->read(offset, length); };
+    qint64 bytesRead = 0;
+    const IcnsReader read = [this, &bytesRead](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
+        if (length < 0 || length > kMaxBytesPerIcon - bytesRead)
+            return std::nullopt;
+        bytesRead += length;
+        return read_(offset, length);
+    };
     std::vector<IcnsEntry> candidates = entries_;
     while (const IcnsEntry* entry = BestIcnsEntry(candidates, pixels)) {
         const auto found = decoded_.find(entry->offset);
         if (found == decoded_.end() && failures_ >= kMaxFailedPictures)
             break;
-        const QImage picture = found != decoded_.end() ? found->second : DecodeIcnsEntry(read, *entry, keep ? 0 : pixels);
+        qint64 decodedPixels = 0;
+        const QImage picture =
+            found != decoded_.end() ? found->second : DecodeIcnsEntry(read, *entry, keep ? 0 : pixels, &decodedPixels);
         if (found == decoded_.end() && (keep || picture.isNull()))
             decoded_.emplace(entry->offset, picture);
-        if (found == decoded_.end() && picture.isNull())
+        // Only a decode that failed cost much: one refused from its header did not.
+        if (picture.isNull() && decodedPixels > 0)
             ++failures_;
         if (!picture.isNull())
             return picture;

@@ -31,19 +31,16 @@ public:
 
 private:
     // The decoded picture for drawing at `pixels`: the best entry, else the
-    // next best when its data is corrupt, as long as few have failed. Kept
+    // next best when its data is corrupt, as long as few failed to decode. Kept
     // for later draws when `keep`; otherwise decoded only as large as
     // `pixels` needs, and forgotten. A corrupt entry is remembered either
     // way. Throws IOError when none decodes.
     QImage representationFor(int pixels, bool keep);
-    // The file's bytes at that place, within what one icon may read.
-    std::optional<QByteArray> read(qsizetype offset, qsizetype length);
 
     IcnsReader read_;
     std::vector<IcnsEntry> entries_;
     NoPictureNotice noPicture_;
-    int failures_ = 0;      // pictures that did not decode
-    qint64 bytesRead_ = 0;
+    int failures_ = 0;      // pictures whose decoding failed
     std::map<qsizetype, QImage> decoded_; // by the entry's offset in the file
     // Workspace icons come at 32 × 32 points until sized otherwise.
     double width_ = 32;

@@ -7,8 +7,13 @@
 #include "platform/system_log.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ModuleAppUsage {
 
@@ -54,6 +59,39 @@ constexpr int kMaxTextBytes = 1024 * 1024;
 // before reading it (64 MB from a 1 KB file). SQLite serves this reader
 // only, so its whole heap is bounded: past the bound the read fails.
 constexpr sqlite3_int64 kMaxHeapBytes = 32 * 1024 * 1024;
+
+// SQLite opens its files itself and would wait for good on a pipe put where
+// the database, its journal or its write-ahead log should be. Its opens go
+// through this one, which never waits and keeps only regular files, so no
+// earlier check of the path can be outrun. Locks never wait either: SQLite
+// only tries them. A refused journal is taken as one to roll back, which a
+// read-only connection cannot do: the read fails rather than trusting pages
+// a writer may have left half done.
+int openWithoutWaiting(const char* path, int flags, int mode)
+{
+    const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return fd;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Once, before the first database is opened.
+bool useOpenWithoutWaiting()
+{
+    static const bool installed = [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall
+               && vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting))
+                      == SQLITE_OK;
+    }();
+    return installed;
+}
 
 int pastDeadline(void* deadline)
 {
@@ -120,7 +158,11 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
     UsageCounts counts;
     sqlite3_hard_heap_limit64(kMaxHeapBytes);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (!useOpenWithoutWaiting()) {
+        SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("ouverture sans attente indisponible"));
+        return counts;
+    }
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
         // The handle is freed even when the open failed.
         sqlite3_close(db);

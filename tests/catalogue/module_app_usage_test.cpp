@@ -1,5 +1,6 @@
 #include "catalogue/module_app_usage.h"
 #include "launcher/window1.h"
+#include "support/child_within.h"
 #include "support/doubles.h"
 #include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using ModuleAppUsage::UsageCounts;
 
@@ -250,6 +252,56 @@ TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: database is locked")});
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
+}
+
+TEST(UsageStatistics, APipeWhereTheDatabaseOrItsJournalShouldBeIsNeverWaitedOn)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const auto pipeAt = [](const QString& at) { ASSERT_EQ(mkfifo(QFile::encodeName(at).constData(), 0600), 0); };
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        bool counted; // the database's own events are read
+    };
+    const Row rows[] = {
+        {"the database is a pipe", [&] { pipeAt(path); }, false},
+        {"the database is a link to a pipe",
+         [&] {
+             pipeAt(home.path() + "/pipe");
+             QFile::link(home.path() + "/pipe", path);
+         },
+         false},
+        {"a pipe as the database's journal",
+         [&] {
+             makeDatabase(path, repeated(QStringLiteral("com.example.A"), 3, secondsAgo(60)));
+             pipeAt(path + "-journal");
+         },
+         false},
+        {"a pipe as the database's write-ahead log",
+         [&] {
+             makeDatabase(path, repeated(QStringLiteral("com.example.A"), 3, secondsAgo(60)));
+             pipeAt(path + "-wal");
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        row.make();
+        // Run apart, so that an open that waits for a writer fails the test
+        // rather than holding the suite.
+        const std::optional<int> status = RunInChildWithin(
+            [] {
+                LogCapture log;
+                const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(7);
+                const bool failureLogged = log.lines.size() == 1 && log.lines.first().startsWith(QStringLiteral("⚠️ Erreur"));
+                return (counts.isEmpty() ? 0 : 1) | (failureLogged ? 2 : 0);
+            },
+            std::chrono::seconds(5));
+        ASSERT_TRUE(status.has_value()) << row.what << ": the read waited on the pipe";
+        EXPECT_EQ(*status, row.counted ? 1 : 2) << row.what;
+    }
 }
 
 TEST(UsageStatistics, AnUnreadableDatabaseNeedsFullDiskAccess)

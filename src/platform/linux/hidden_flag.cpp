@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 // File managers hide the names that the `.hidden` file of a folder lists,
 // one exact name a line.
 
@@ -43,9 +45,9 @@ public:
             return;
 
         QList<QByteArray> lines;
-        QFile current(listFile);
-        if (current.exists()) {
-            if (!current.open(QIODevice::ReadOnly))
+        QFile current;
+        if (const int failure = OpenRegularFile(current, listFile); failure != ENOENT) {
+            if (failure != 0)
                 return;
             std::optional<QByteArray> content = ReadAtMost(current, kMaxListBytes);
             if (!content) {

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -419,11 +421,14 @@ TEST(CatalogueScan, ABundleNamedInAnythingButUtf8IsNotTakenForAnother)
     ASSERT_EQ(rename(QFile::encodeName(f.addBundle(f.applications(), "Autre.app", kGames, "org.example.other")).constData(),
                      invalid.constData()),
               0);
+    // An alias to it, too, must not lead to the other.
+    ASSERT_EQ(symlink(invalid.constData(), QFile::encodeName(f.applications() + "/Lien.app").constData()), 0);
     f.scan();
     ASSERT_EQ(f.names(), QStringList{QStringLiteral("\uFFFD\uFFFD")});
     EXPECT_EQ(QFile::encodeName(f.app(QStringLiteral("\uFFFD\uFFFD"))->chemin), QFile::encodeName(real));
     EXPECT_EQ(f.app(QStringLiteral("\uFFFD\uFFFD"))->bundleIdentifier, "org.example.real");
     EXPECT_EQ(f.log.count(QStringLiteral(" - nom de fichier illisible")), 1);
+    EXPECT_EQ(f.log.count(QStringLiteral("Alias non résolu ignoré: Lien.app")), 1);
 }
 
 // Real Info.plist files hold a few kilobytes and elements; lists far past

@@ -299,8 +299,7 @@ TEST(UsageStatistics, APipeWhereTheDatabaseOrItsJournalShouldBeIsNeverWaitedOn)
                 return (counts.isEmpty() ? 0 : 1) | (failureLogged ? 2 : 0);
             },
             std::chrono::seconds(5));
-        ASSERT_TRUE(status.has_value()) << row.what << ": the read waited on the pipe";
-        EXPECT_EQ(*status, row.counted ? 1 : 2) << row.what;
+        EXPECT_EQ(status, std::optional(row.counted ? 1 : 2)) << row.what << (status ? "" : ": the read waited on the pipe");
     }
 }
 

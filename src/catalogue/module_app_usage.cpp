@@ -48,10 +48,20 @@ QString columnText(sqlite3_stmt* statement, int column)
 }
 
 // A database is anyone's file: a view may make the query run for ever or
-// return rows without end. The query stops past this time (in microseconds
-// of the program's clock, asked every few thousand steps of SQLite's
-// machine), past this many rows, and at any text longer than this.
-constexpr qint64 kQueryBudget = 1'500'000;
+// return rows without end. The query is stopped by the work it has done,
+// in steps of SQLite's machine, rather than by the time it took: a cold or
+// busy disk slows a real history down, never adds to its steps. Counting a
+// history takes under 20 steps an event and an event holds 50 bytes at the
+// least, so one step a byte of the file is several times what a real
+// database needs (a million events, 600 MB: 4.5 million steps), while a
+// small hostile file stops within the base, a few hundredths of a second
+// of work. The clock bound, in microseconds, only meets a file whose pages
+// come slowly: a real million events read from a cold, busy disk take a
+// few seconds. The query also stops past this many rows, and at any text
+// longer than this.
+constexpr qint64 kBaseSteps = 1'000'000;
+constexpr qint64 kStepsPerFileByte = 1;
+constexpr qint64 kQueryBudget = 30'000'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
 constexpr int kMaxTextBytes = 1024 * 1024;
@@ -93,9 +103,27 @@ bool useOpenWithoutWaiting()
     return installed;
 }
 
-int pastDeadline(void* deadline)
+struct QueryBounds {
+    qint64 deadline;   // on the program's clock
+    qint64 turnsLeft;  // of kProgressSteps steps each
+};
+
+// Asked every kProgressSteps steps of SQLite's machine: non-zero stops the query.
+int pastBounds(void* state)
 {
-    return platform::use<platform::Clock>().microseconds() > *static_cast<const qint64*>(deadline) ? 1 : 0;
+    auto* bounds = static_cast<QueryBounds*>(state);
+    return --bounds->turnsLeft < 0 || platform::use<platform::Clock>().microseconds() > bounds->deadline ? 1 : 0;
+}
+
+// The size of the file SQLite opened as the main database; 0 when unknown.
+qint64 databaseBytes(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 bytes = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+        return 0;
+    return qint64(bytes);
 }
 
 // Runs the query and stores its rows; false with the database's message on
@@ -168,8 +196,9 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         sqlite3_close(db);
         return counts;
     }
-    qint64 deadline = platform::use<platform::Clock>().microseconds() + kQueryBudget;
-    sqlite3_progress_handler(db, kProgressSteps, pastDeadline, &deadline);
+    QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
+                       (kBaseSteps + kStepsPerFileByte * databaseBytes(db)) / kProgressSteps};
+    sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
     QString failure;
     if (!readRows(db, cutoff, counts, failure))

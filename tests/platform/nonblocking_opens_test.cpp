@@ -14,11 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <sys/stat.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +26,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Puts a regular file and a pipe in turn at `path`, each by an atomic
-// rename of a fresh hard link, until destroyed.
+// rename of a fresh hard link, until destroyed. A process of its own rather
+// than a thread: the reader's child is forked meanwhile, and a thread caught
+// in a lock at that moment (the sanitizers' own) would leave it locked there.
 class PipeSwapper {
 public:
     PipeSwapper(const QString& path, const QByteArray& content, const QString& spareFolder)
@@ -40,20 +42,26 @@ public:
         file.close();
         ready_ = ready_ && mkfifo(pipe_.constData(), 0600) == 0;
         if (ready_)
-            swapper_ = std::thread([this] { swap(); });
+            swapper_ = fork();
+        if (swapper_ == 0) {
+            swap();
+            _exit(0);
+        }
+        ready_ = ready_ && swapper_ > 0;
     }
     ~PipeSwapper()
     {
-        stop_ = true;
-        if (swapper_.joinable())
-            swapper_.join();
+        if (swapper_ > 0) {
+            kill(swapper_, SIGKILL);
+            waitpid(swapper_, nullptr, 0);
+        }
     }
     bool ready() const { return ready_; }
 
 private:
     void swap()
     {
-        for (bool pipe = false; !stop_; pipe = !pipe) {
+        for (bool pipe = false;; pipe = !pipe) {
             ::unlink(link_.constData());
             if (::link((pipe ? pipe_ : regular_).constData(), link_.constData()) == 0)
                 std::rename(link_.constData(), target_.constData());
@@ -62,8 +70,7 @@ private:
 
     QByteArray target_, regular_, pipe_, link_;
     bool ready_ = false;
-    std::atomic<bool> stop_{false};
-    std::thread swapper_;
+    pid_t swapper_ = -1;
 };
 
 struct Reader {

@@ -7,8 +7,13 @@
 #include "platform/system_log.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ModuleAppUsage {
 
@@ -43,10 +48,20 @@ QString columnText(sqlite3_stmt* statement, int column)
 }
 
 // A database is anyone's file: a view may make the query run for ever or
-// return rows without end. The query stops past this time (in microseconds
-// of the program's clock, asked every few thousand steps of SQLite's
-// machine), past this many rows, and at any text longer than this.
-constexpr qint64 kQueryBudget = 1'500'000;
+// return rows without end. The query is stopped by the work it has done,
+// in steps of SQLite's machine, rather than by the time it took: a cold or
+// busy disk slows a real history down, never adds to its steps. Counting a
+// history takes under 20 steps an event and an event holds 50 bytes at the
+// least, so one step a byte of the file is several times what a real
+// database needs (a million events, 600 MB: 4.5 million steps), while a
+// small hostile file stops within the base, a few hundredths of a second
+// of work. The clock bound, in microseconds, only meets a file whose pages
+// come slowly: a real million events over 90 days took 10.4 s from a cold
+// page cache, so a disk several times slower still reads them whole. The
+// query also stops past this many rows, and at any text longer than this.
+constexpr qint64 kBaseSteps = 1'000'000;
+constexpr qint64 kStepsPerFileByte = 1;
+constexpr qint64 kQueryBudget = 60'000'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
 constexpr int kMaxTextBytes = 1024 * 1024;
@@ -55,9 +70,60 @@ constexpr int kMaxTextBytes = 1024 * 1024;
 // only, so its whole heap is bounded: past the bound the read fails.
 constexpr sqlite3_int64 kMaxHeapBytes = 32 * 1024 * 1024;
 
-int pastDeadline(void* deadline)
+// SQLite opens its files itself and would wait for good on a pipe put where
+// the database, its journal or its write-ahead log should be. Its opens go
+// through this one, which never waits and keeps only regular files, so no
+// earlier check of the path can be outrun. Locks never wait either: SQLite
+// only tries them. A refused journal is taken as one to roll back, which a
+// read-only connection cannot do: the read fails rather than trusting pages
+// a writer may have left half done.
+int openWithoutWaiting(const char* path, int flags, int mode)
 {
-    return platform::use<platform::Clock>().microseconds() > *static_cast<const qint64*>(deadline) ? 1 : 0;
+    const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return fd;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Once, before the first database is opened.
+bool useOpenWithoutWaiting()
+{
+    static const bool installed = [] {
+        sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+        return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall
+               && vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting))
+                      == SQLITE_OK;
+    }();
+    return installed;
+}
+
+struct QueryBounds {
+    qint64 deadline;   // on the program's clock
+    qint64 turnsLeft;  // of kProgressSteps steps each
+};
+
+// Asked every kProgressSteps steps of SQLite's machine: non-zero stops the query.
+int pastBounds(void* state)
+{
+    auto* bounds = static_cast<QueryBounds*>(state);
+    return --bounds->turnsLeft < 0 || platform::use<platform::Clock>().microseconds() > bounds->deadline ? 1 : 0;
+}
+
+// The size of the file SQLite opened as the main database; 0 when unknown.
+qint64 databaseBytes(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 bytes = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+        return 0;
+    return qint64(bytes);
 }
 
 // Runs the query and stores its rows; false with the database's message on
@@ -120,14 +186,19 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
     UsageCounts counts;
     sqlite3_hard_heap_limit64(kMaxHeapBytes);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (!useOpenWithoutWaiting()) {
+        SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("ouverture sans attente indisponible"));
+        return counts;
+    }
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
         // The handle is freed even when the open failed.
         sqlite3_close(db);
         return counts;
     }
-    qint64 deadline = platform::use<platform::Clock>().microseconds() + kQueryBudget;
-    sqlite3_progress_handler(db, kProgressSteps, pastDeadline, &deadline);
+    QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
+                       (kBaseSteps + kStepsPerFileByte * databaseBytes(db)) / kProgressSteps};
+    sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
     QString failure;
     if (!readRows(db, cutoff, counts, failure))

@@ -10,19 +10,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
+#include <cerrno>
+#include <cstring>
 
-// Real Info.plist files are a few kilobytes; a larger one is not loaded whole.
-constexpr qint64 kMaxInfoPlistBytes = 16 * 1024 * 1024;
+namespace {
 
 QByteArray readInfoPlist(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        throw IOError(QStringLiteral("Info.plist n'est pas un fichier"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOError(file.errorString());
-    std::optional<QByteArray> text = platform::ReadAtMost(file, kMaxInfoPlistBytes);
+    QFile file;
+    if (const int failure = platform::OpenRegularFile(file, path); failure != 0) {
+        throw IOError(failure == EISDIR || failure == EINVAL ? QStringLiteral("Info.plist n'est pas un fichier")
+                                                             : QString::fromLocal8Bit(strerror(failure)));
+    }
+    std::optional<QByteArray> text = platform::ReadAtMost(file, platform::kMaxInfoPlistBytes);
     if (!text) {
         throw IOError(file.error() != QFileDevice::NoError ? file.errorString()
                                                            : QStringLiteral("Info.plist trop volumineux"));

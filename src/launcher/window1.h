@@ -5,6 +5,7 @@
 #include "platform/picture.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +51,10 @@ public:
 private:
     AppInfoRef appSurvolActuelle;
     QStringList appsMasquees;
+    // appsMasquees folded for EstAppMasquee, and the list they were folded
+    // from: it shares appsMasquees' data until any change detaches one.
+    QSet<QString> appsMasqueesRepliees;
+    QStringList appsMasqueesSource;
     AppInfoRef appContextuelle;
     bool OptionKeyWasPressed = false;
     Picture badgeSuppressionBlanc;

@@ -7,6 +7,13 @@
 
 namespace platform {
 
+// Opens `path` for reading without waiting on it: a pipe with no writer or a
+// device would hold the caller for good. The file is opened non-blocking and
+// kept only when what was opened is a regular file, so one swapped for a pipe
+// after any earlier look at the path is refused too. 0 when `file` is open,
+// else the errno: EISDIR for a folder, EINVAL for any other kind of file.
+int OpenRegularFile(QFile& file, const QString& path);
+
 // The rest of an open file, read to its end; nothing when it holds more than
 // maxBytes or a read fails (the file's error() then tells which). The size
 // the file reports is only a hint: files of /proc report 0 and hold far

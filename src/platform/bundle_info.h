@@ -8,6 +8,13 @@
 
 namespace platform {
 
+// Real Info.plist files weigh a few kilobytes, the largest known some 60 KB
+// of about 2,100 elements. One past these bounds is taken as unreadable: a
+// folder of thousands of lists just inside looser bounds would take minutes
+// to parse at start-up.
+constexpr qint64 kMaxInfoPlistBytes = 512 * 1024;
+constexpr qint64 kMaxInfoPlistNodes = 20'000;
+
 // What a bundle's Info.plist declares for the catalogue.
 struct BundleDeclarations {
     QString identifier; // CFBundleIdentifier; empty when it declares none

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cerrno>
+#include <cstring>
 
 namespace preferences {
 
@@ -156,16 +157,14 @@ std::optional<QStringList> TrouverAppsMasquees(const QString& texte)
 
 std::optional<QString> LireTexteSiPresent(const QString& chemin)
 {
-    const QFileInfo informations(chemin);
-    if (!informations.exists())
+    QFile fichier;
+    const int echec = platform::OpenRegularFile(fichier, chemin);
+    if (echec == ENOENT || echec == ENOTDIR)
         return std::nullopt;
-    // Opening a pipe would wait for a writer, reading a device might not end.
-    if (!informations.isFile())
-        throw IOError(chemin + QStringLiteral(": n'est pas un fichier ordinaire"), informations.isDir() ? EISDIR : EINVAL);
-    QFile fichier(chemin);
-    errno = 0;
-    if (!fichier.open(QIODevice::ReadOnly))
-        leverErreurFichier(chemin, fichier);
+    if (echec == EISDIR || echec == EINVAL)
+        throw IOError(chemin + QStringLiteral(": n'est pas un fichier ordinaire"), echec);
+    if (echec != 0)
+        throw IOError(chemin + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(echec)), echec);
     const std::optional<QByteArray> octets = platform::ReadAtMost(fichier, platform::kMaxPreferencesFileBytes);
     if (!octets && fichier.error() != QFileDevice::NoError)
         leverErreurFichier(chemin, fichier);

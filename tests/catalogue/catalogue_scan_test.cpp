@@ -5,12 +5,15 @@
 #include "platform/errors.h"
 #include "platform/file_items.h"
 #include "support/hostile_plists.h"
+#include "support/shared_file_list_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -402,6 +405,63 @@ TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneT
     EXPECT_EQ(f.app("01 Binaire")->bundleIdentifier, "org.example.01");
     EXPECT_EQ(one.icons[0].size(), QSize(48, 48));
     EXPECT_EQ(qAlpha(one.icons[0].pixel(24, 24)), 255);
+}
+
+} // namespace
+
+namespace {
+
+// A bundle whose file name is not UTF-8 decodes into the name of another,
+// really named by replacement characters: the scan shows the real one once.
+TEST(CatalogueScan, ABundleNamedInAnythingButUtf8IsNotTakenForAnother)
+{
+    ScanFixture f;
+    const QString real = f.addBundle(f.applications(), QStringLiteral("\uFFFD\uFFFD.app"), kUtilities, "org.example.real");
+    const QByteArray invalid = QFile::encodeName(f.applications()) + "/\xff\xfe.app";
+    ASSERT_EQ(rename(QFile::encodeName(f.addBundle(f.applications(), "Autre.app", kGames, "org.example.other")).constData(),
+                     invalid.constData()),
+              0);
+    // An alias to it, too, must not lead to the other.
+    ASSERT_EQ(symlink(invalid.constData(), QFile::encodeName(f.applications() + "/Lien.app").constData()), 0);
+    f.scan();
+    ASSERT_EQ(f.names(), QStringList{QStringLiteral("\uFFFD\uFFFD")});
+    EXPECT_EQ(QFile::encodeName(f.app(QStringLiteral("\uFFFD\uFFFD"))->chemin), QFile::encodeName(real));
+    EXPECT_EQ(f.app(QStringLiteral("\uFFFD\uFFFD"))->bundleIdentifier, "org.example.real");
+    EXPECT_EQ(f.log.count(QStringLiteral(" - nom de fichier illisible")), 1);
+    EXPECT_EQ(f.log.count(QStringLiteral("Alias non résolu ignoré: Lien.app")), 1);
+}
+
+// Real Info.plist files hold a few kilobytes and elements; lists far past
+// that, by size or by element count, are taken as unreadable, as a bundle
+// without one, so that thousands of them cannot stall start-up.
+TEST(CatalogueScan, AnInfoPlistPastAnyRealOneIsUnreadable)
+{
+    const auto plistWith = [](const QByteArray& filler) {
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
+               "<string>org.example.big</string><key>LSApplicationCategoryType</key>"
+               "<string>public.app-category.games</string><key>Filler</key>"
+               + filler + "</dict></plist>";
+    };
+    const struct {
+        const char* name;
+        QByteArray info;
+    } rows[] = {
+        {"Longue.app", plistWith("<string>" + QByteArray(600 * 1024, 'x') + "</string>")},
+        {"Nombreuse.app", plistWith("<array>" + QByteArray("<true/>").repeated(30'000) + "</array>")},
+    };
+    ScanFixture f;
+    for (const auto& row : rows)
+        f.addBundleWithInfo(f.applications(), row.name, row.info);
+    // The largest real list at hand is read whole.
+    f.addBundleWithInfo(f.applications(), "Cog.app", TestDataFile(QStringLiteral("plists/Cog-Info.plist")));
+    f.scan();
+    EXPECT_EQ(f.app("Cog")->bundleIdentifier, "$(PRODUCT_BUNDLE_IDENTIFIER)");
+    for (const auto& row : rows) {
+        const AppInfoRef app = f.app(QString::fromUtf8(row.name).chopped(4));
+        EXPECT_TRUE(app->bundleIdentifier.isEmpty()) << row.name;
+        EXPECT_EQ(app->icone->size(), QSize(48, 48)) << row.name;
+    }
+    EXPECT_TRUE(f.log.lines.contains("Erreur lecture Longue.app: Info.plist trop volumineux"));
 }
 
 } // namespace

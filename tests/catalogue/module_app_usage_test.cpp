@@ -1,5 +1,6 @@
 #include "catalogue/module_app_usage.h"
 #include "launcher/window1.h"
+#include "support/child_within.h"
 #include "support/doubles.h"
 #include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using ModuleAppUsage::UsageCounts;
 
@@ -209,19 +211,55 @@ TEST(UsageStatistics, AQueryThatWouldNeverEndIsStoppedAsAQueryFailure)
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
 }
 
-TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
+TEST(UsageStatistics, AQueryThatWouldNeverEndStopsByItsWorkWhateverTheClockSays)
 {
     ScopedHome home;
     makeDatabase(databasePath(home.path()), {},
-                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 50000) "
+                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                 "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
+    FakeClock stopped; // as if the machine had all the time in the world
+    // Apart, so that a query that is never stopped fails the test rather than holding the suite.
+    const std::optional<int> status = RunInChildWithin(
+        [] {
+            LogCapture log;
+            const bool stopped = ModuleAppUsage::GetAppUsageStats(30).isEmpty()
+                                 && log.lines == QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")};
+            return stopped ? 0 : 1;
+        },
+        std::chrono::seconds(10));
+    EXPECT_EQ(status, std::optional(0)) << (status ? "" : "the query ran on");
+}
+
+TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
+{
+    ScopedHome home;
+    // Twenty thousand events of the last day, of forty applications.
+    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
+                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
+                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
+                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
+    makeDatabase(databasePath(home.path()), {}, history.constData());
+    TickingClock slowDisk; // each few thousand steps of the query wait on the disk
+    LogCapture log;
+    const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(7);
+    EXPECT_TRUE(log.lines.isEmpty()) << qPrintable(log.lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(counts.size(), 40);
+    EXPECT_EQ(counts.value(QStringLiteral("com.example.app0")), 500);
+}
+
+TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
+{
+    ScopedHome home;
+    // A few more groups than the row bound, few enough to be grouped within
+    // the work a small file is allowed.
+    makeDatabase(databasePath(home.path()), {},
+                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12000) "
                  "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.' || n AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
     FakeClock clock;
     LogCapture log;
     const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(30);
-    EXPECT_FALSE(counts.isEmpty());
-    EXPECT_LT(counts.size(), 50'000);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
+    EXPECT_EQ(counts.size(), 10'000);
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de 10000 lignes")});
 }
 
 TEST(UsageStatistics, ARecordDeclaringAHugeValueCostsSQLiteNoMoreThanItsBound)
@@ -250,6 +288,55 @@ TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: database is locked")});
     sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(writer);
+}
+
+TEST(UsageStatistics, APipeWhereTheDatabaseOrItsJournalShouldBeIsNeverWaitedOn)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const auto pipeAt = [](const QString& at) { ASSERT_EQ(mkfifo(QFile::encodeName(at).constData(), 0600), 0); };
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        bool counted; // the database's own events are read
+    };
+    const Row rows[] = {
+        {"the database is a pipe", [&] { pipeAt(path); }, false},
+        {"the database is a link to a pipe",
+         [&] {
+             pipeAt(home.path() + "/pipe");
+             QFile::link(home.path() + "/pipe", path);
+         },
+         false},
+        {"a pipe as the database's journal",
+         [&] {
+             makeDatabase(path, repeated(QStringLiteral("com.example.A"), 3, secondsAgo(60)));
+             pipeAt(path + "-journal");
+         },
+         false},
+        {"a pipe as the database's write-ahead log",
+         [&] {
+             makeDatabase(path, repeated(QStringLiteral("com.example.A"), 3, secondsAgo(60)));
+             pipeAt(path + "-wal");
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        row.make();
+        // Run apart, so that an open that waits for a writer fails the test
+        // rather than holding the suite.
+        const std::optional<int> status = RunInChildWithin(
+            [] {
+                LogCapture log;
+                const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(7);
+                const bool failureLogged = log.lines.size() == 1 && log.lines.first().startsWith(QStringLiteral("⚠️ Erreur"));
+                return (counts.isEmpty() ? 0 : 1) | (failureLogged ? 2 : 0);
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(status, std::optional(row.counted ? 1 : 2)) << row.what << (status ? "" : ": the read waited on the pipe");
+    }
 }
 
 TEST(UsageStatistics, AnUnreadableDatabaseNeedsFullDiskAccess)

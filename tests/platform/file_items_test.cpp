@@ -1,11 +1,13 @@
 #include "platform/errors.h"
 #include "platform/file_items.h"
+#include "support/doubles.h"
 #include "sample_bundles/sample_bundles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +46,31 @@ TEST(FileItems, AliasesAreSymbolicLinksResolved)
     EXPECT_EQ(items.resolveAlias(root.filePath("real/Outil.app")), root.filePath("real/Outil.app"));
     EXPECT_EQ(items.resolveAlias(root.filePath("Cassé.app")), "");
     EXPECT_EQ(items.resolveAlias(root.filePath("Boucle.app")), "");
+}
+
+// A name that is not UTF-8 decodes with replacement characters, the very
+// text of another name that holds them: it must never stand for that file.
+TEST(FileItems, ANameThatIsNotUtf8NeverStandsForTheFileItsDecodingNames)
+{
+    QTemporaryDir root;
+    const QByteArray folder = QFile::encodeName(root.path());
+    const QByteArray invalid = folder + "/\xff\xfe.app";
+    const QByteArray replaced = folder + "/\xef\xbf\xbd\xef\xbf\xbd.app";
+    ASSERT_EQ(mkdir(invalid.constData(), 0700), 0);
+    ASSERT_EQ(mkdir(replaced.constData(), 0700), 0);
+    ASSERT_EQ(symlink(invalid.constData(), (folder + "/Lien.app").constData()), 0);
+    platform::FileItems& items = platform::use<platform::FileItems>();
+
+    LogCapture log;
+    const QStringList children = items.children(root.path());
+    QList<QByteArray> listed;
+    for (const QString& child : children)
+        listed.append(QFile::encodeName(child));
+    EXPECT_EQ(listed, (QList<QByteArray>{folder + "/Lien.app", replaced}));
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Élément ignoré: \uFFFD\uFFFD.app - nom de fichier illisible")});
+    // The link to it is an alias that cannot be resolved, not the other bundle.
+    EXPECT_EQ(items.resolveAlias(QFile::decodeName(folder + "/Lien.app")), QString());
+
 }
 
 TEST(FileItems, DisplayNameHidesTheAppExtension)

@@ -1,35 +1,52 @@
 #include "platform/linux/bounded_file.h"
 
 #include "platform/bounded_read.h"
+#include "platform/bundle_info.h"
 #include "platform/linux/plist_file.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+int OpenRegularFile(QFile& file, const QString& path)
+{
+    file.setFileName(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno;
+    struct stat status {};
+    int failure = 0;
+    if (fstat(fd, &status) != 0)
+        failure = errno;
+    else if (!S_ISREG(status.st_mode))
+        failure = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    else if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        failure = EIO;
+    if (failure != 0)
+        ::close(fd);
+    return failure;
+}
+
+} // namespace platform
 
 namespace platform::linux_impl {
 
-std::unique_ptr<QFile> OpenRegularFile(const QString& path)
-{
-    // Opening a pipe would wait for a writer, reading a device might not end.
-    if (!QFileInfo(path).isFile())
-        return nullptr;
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return nullptr;
-    return file;
-}
-
 std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
 {
-    const std::unique_ptr<QFile> file = OpenRegularFile(path);
-    if (!file)
+    QFile file;
+    if (OpenRegularFile(file, path) != 0)
         return std::nullopt;
-    return ReadAtMost(*file, maxBytes);
+    return ReadAtMost(file, maxBytes);
 }
 
 QByteArray ReadBundleInfoPlist(const QString& bundlePath)
 {
-    return ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist")).value_or(QByteArray());
+    return ReadBoundedFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kMaxInfoPlistBytes).value_or(QByteArray());
 }
 
 QVariantMap ReadBoundedBundleInfo(const QString& bundlePath)

@@ -4,13 +4,21 @@
 #include "platform/linux/bundle_declarations.h"
 #include "platform/linux/in_process_tools.h"
 #include "platform/linux/plist_file.h"
+#include "platform/linux/plist_limits.h"
 
 namespace platform {
 
 namespace linux_impl {
 
+bool InfoPlistWithinBounds(const QByteArray& infoPlist)
+{
+    return infoPlist.size() <= kMaxInfoPlistBytes && PlistWithinLimits(infoPlist, kMaxInfoPlistNodes);
+}
+
 BundleDeclarations ParseBundleDeclarations(const QByteArray& infoPlist)
 {
+    if (!InfoPlistWithinBounds(infoPlist))
+        return {};
     const auto parsed = ParsePropertyList(infoPlist);
     const QVariantMap info = parsed ? parsed->toMap() : QVariantMap{};
     const auto text = [&info](const QString& key) {
@@ -39,7 +47,8 @@ public:
     CommandResult extractCategory(const QString& bundlePath, const QByteArray& infoPlist) override
     {
         return linux_impl::PlutilExtractAsXml(QStringLiteral("LSApplicationCategoryType"),
-                                              bundlePath + QStringLiteral("/Contents/Info.plist"), infoPlist);
+                                              bundlePath + QStringLiteral("/Contents/Info.plist"),
+                                              linux_impl::InfoPlistWithinBounds(infoPlist) ? infoPlist : QByteArray());
     }
 };
 

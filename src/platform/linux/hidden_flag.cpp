@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 // File managers hide the names that the `.hidden` file of a folder lists,
 // one exact name a line.
 
@@ -44,9 +46,9 @@ public:
             return;
 
         QList<QByteArray> lines;
-        QFile current(listFile);
-        if (current.exists()) {
-            if (!current.open(QIODevice::ReadOnly))
+        QFile current;
+        if (const int failure = OpenRegularFile(current, listFile); failure != ENOENT) {
+            if (failure != 0)
                 return;
             std::optional<QByteArray> content = ReadAtMost(current, kMaxListBytes);
             if (!content) {

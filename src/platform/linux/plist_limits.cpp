@@ -19,7 +19,7 @@ bool isLetter(char c)
 // Containers opened minus containers closed, at the deepest, and elements
 // opened, each at most one node. Tags inside comments count too, which can
 // only overstate both.
-bool xmlWithinLimits(QByteArrayView xml)
+bool xmlWithinLimits(QByteArrayView xml, qint64 maxNodes)
 {
     if (xml.size() > kMaxPlistBytes)
         return false;
@@ -27,7 +27,7 @@ bool xmlWithinLimits(QByteArrayView xml)
     qint64 elements = 0;
     for (qsizetype at = xml.indexOf('<'); at >= 0; at = xml.indexOf('<', at + 1)) {
         const QByteArrayView tag = xml.sliced(at + 1);
-        if (!tag.isEmpty() && isLetter(tag.front()) && ++elements > kMaxPlistNodes)
+        if (!tag.isEmpty() && isLetter(tag.front()) && ++elements > maxNodes)
             return false;
         if (tag.startsWith("/array") || tag.startsWith("/dict")) {
             depth = std::max(0, depth - 1);
@@ -47,7 +47,7 @@ bool xmlWithinLimits(QByteArrayView xml)
 // once.
 class BinaryWalk {
 public:
-    explicit BinaryWalk(QByteArrayView data) : data_(data) {}
+    BinaryWalk(QByteArrayView data, qint64 maxNodes) : data_(data), maxNodes_(maxNodes) {}
 
     bool withinLimits()
     {
@@ -196,17 +196,18 @@ private:
     }
 
     // A dictionary's references are its keys, then its values.
-    static bool addChild(Frame& parent, const Seen& child)
+    bool addChild(Frame& parent, const Seen& child) const
     {
         const bool isKey = parent.isDict && parent.next - 1 < parent.refs / 2;
         parent.depth = std::max(parent.depth, child.depth + 1);
         parent.nodes += child.nodes;
         parent.bytes += child.bytes;
-        return !(isKey && child.holdsNul) && parent.depth <= kMaxPlistDepth && parent.nodes <= kMaxPlistNodes
+        return !(isKey && child.holdsNul) && parent.depth <= kMaxPlistDepth && parent.nodes <= maxNodes_
                && parent.bytes <= kMaxPlistBytes;
     }
 
     QByteArrayView data_;
+    qint64 maxNodes_;
     int offsetBytes_ = 0;
     int refBytes_ = 0;
     quint64 objects_ = 0;
@@ -219,11 +220,11 @@ private:
 
 } // namespace
 
-bool PlistWithinLimits(const QByteArray& bytes)
+bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes)
 {
     if (bytes.startsWith("bplist00"))
-        return BinaryWalk(bytes).withinLimits();
-    return xmlWithinLimits(bytes);
+        return BinaryWalk(bytes, maxNodes).withinLimits();
+    return xmlWithinLimits(bytes, maxNodes);
 }
 
 } // namespace platform::linux_impl

@@ -22,9 +22,9 @@ constexpr qint64 kMaxPlistNodes = 100'000;
 constexpr qint64 kMaxPlistBytes = 4 * 1024 * 1024;
 
 // Whether libplist may be handed these bytes: true when they stay within the
-// limits. Also refused: a binary list whose object table cannot be followed
+// limits, with at most `maxNodes` nodes. Also refused: a binary list whose object table cannot be followed
 // or whose references loop (libplist would refuse it as well), and one with
 // a dictionary key holding a NUL, on which libplist's key getter aborts.
-bool PlistWithinLimits(const QByteArray& bytes);
+bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes = kMaxPlistNodes);
 
 } // namespace platform::linux_impl

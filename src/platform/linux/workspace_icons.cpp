@@ -1,5 +1,6 @@
 #include "platform/workspace_icons.h"
 
+#include "platform/bounded_read.h"
 #include "platform/errors.h"
 #include "platform/linux/bounded_file.h"
 #include "platform/linux/bundle_declarations.h"
@@ -71,10 +72,10 @@ linux_impl::IcnsReader readerOver(QFile& file)
 linux_impl::IcnsReader readerOf(const QString& path)
 {
     return [path](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
-        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(path);
-        if (!file)
+        QFile file;
+        if (OpenRegularFile(file, path) != 0)
             return std::nullopt;
-        return readerOver(*file)(offset, length);
+        return readerOver(file)(offset, length);
     };
 }
 
@@ -130,13 +131,13 @@ public:
         if (iconPath.isEmpty())
             return nullptr;
         // Only the table of chunks is read here; each picture when it is drawn.
-        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(iconPath);
-        if (!file || file->size() > linux_impl::kMaxBundleFileBytes)
+        QFile file;
+        if (OpenRegularFile(file, iconPath) != 0 || file.size() > linux_impl::kMaxBundleFileBytes)
             return nullptr;
-        auto entries = linux_impl::ReadIcnsEntries(readerOver(*file), file->size());
+        auto entries = linux_impl::ReadIcnsEntries(readerOver(file), file.size());
         if (entries.empty())
             return nullptr;
-        const QString version = versionOf(iconPath, *file);
+        const QString version = versionOf(iconPath, file);
         auto noPicture = [this, version](int pixels) {
             if (!version.isEmpty())
                 withoutPicture_.add(version, pixels);
@@ -181,8 +182,8 @@ private:
     {
         if (iconPath.isEmpty())
             return false;
-        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(iconPath);
-        return file && withoutPicture_.contains(versionOf(iconPath, *file), width);
+        QFile file;
+        return OpenRegularFile(file, iconPath) == 0 && withoutPicture_.contains(versionOf(iconPath, file), width);
     }
 
     IconsWithoutPicture withoutPicture_;

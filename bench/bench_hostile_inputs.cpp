@@ -13,12 +13,12 @@
 //    at their last bytes; a 1,024-pixel JPEG 2000 icon with one resolution,
 //    small code-blocks and precincts, in sYCC and left valid in sRGB; a
 //    3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
-//    hidden paths that each run as far as a real bundle's path; bundle names
-//    that are not UTF-8.
+//    hidden paths that each run as far as a real bundle's path; every other
+//    bundle named with a byte that is not UTF-8.
 //
-// Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO]
-// (defaults: 200 bundles, 1 run, pixel ratio 1; the closing figures are
-// taken at 200,2000).
+// Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
+// (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
+// 900 s; the closing figures are taken at 200,2000).
 
 #include "bench_tree.h"
 #include "launcher_runs.h"
@@ -106,10 +106,13 @@ struct Shape {
     std::function<bool(const QString& root, const QString& home)> make;
 };
 
-// Bundle names with a byte that is not UTF-8 where the name had a space.
+// Every other bundle's name with a byte that is not UTF-8 where it had a
+// space: such a bundle may be left out, and the others still make a page.
 bool RenameNotUtf8(const QString& root)
 {
-    for (const QString& bundle : BundlesUnder(root)) {
+    const QStringList bundles = BundlesUnder(root);
+    for (qsizetype i = 1; i < bundles.size(); i += 2) {
+        const QString& bundle = bundles[i];
         QByteArray name = QFile::encodeName(bundle);
         const qsizetype slash = name.lastIndexOf('/');
         const qsizetype space = name.indexOf(' ', slash);
@@ -153,6 +156,7 @@ int main(int argc, char** argv)
     const std::vector<double> sizes = NumberList(argc > 1 ? argv[1] : nullptr, {200});
     const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1;
     const double pixelRatio = argc > 3 ? std::max(1.0, QString::fromLocal8Bit(argv[3]).toDouble()) : 1.0;
+    const int limitSeconds = argc > 4 ? std::max(1, QString::fromLocal8Bit(argv[4]).toInt()) : kChildSeconds;
 
     std::printf("== Each reader over its regression cases\n");
     const bool readersWithinBounds = RunReaders();
@@ -189,7 +193,7 @@ int main(int argc, char** argv)
              return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);
          }},
         {"8 MB of hidden paths like the bundles'", WriteHiddenPreferences},
-        {"names that are not UTF-8", [](const QString& root, const QString&) { return RenameNotUtf8(root); }},
+        {"every other name not UTF-8", [](const QString& root, const QString&) { return RenameNotUtf8(root); }},
     };
     std::printf("hostile files: late-failing icon %lld bytes; JPEG 2000 icon %lld bytes; Info.plist %lld bytes\n",
                 static_cast<long long>(QFileInfo(latePng).size()), static_cast<long long>(QFileInfo(sycc).size()),
@@ -210,7 +214,7 @@ int main(int argc, char** argv)
         // Side by side: each run goes through every tree in turn.
         for (int n = 0; n < runs; ++n) {
             for (size_t i = 0; i < std::size(shapes); ++i) {
-                const Run run = TimeLauncher(trees[i].path(), LauncherHome{homes[i].path()}, pixelRatio);
+                const Run run = TimeLauncher(trees[i].path(), LauncherHome{homes[i].path()}, pixelRatio, limitSeconds);
                 times[i].push_back(run.ms);
                 peaks[i].push_back(run.peakKb);
             }
@@ -225,7 +229,7 @@ int main(int argc, char** argv)
             if (bundles <= 200)
                 withinTarget = withinTarget && within;
             if (failed)
-                std::printf("  %-42s no page within %d s\n", shapes[i].name, kChildSeconds);
+                std::printf("  %-42s no page within %d s\n", shapes[i].name, limitSeconds);
             else
                 std::printf("  %-42s %9lld ms %7.2fx %10.1f %7.2fx%s\n", shapes[i].name, static_cast<long long>(ms),
                             Ratio(ms, ordinaryMs), kb / 1024.0, Ratio(kb, ordinaryKb),

@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace launcher_runs {
@@ -40,11 +39,18 @@ inline constexpr char kSpinFlag[] = "--spin";
 inline constexpr qint64 kCellPoints = 95; // the cell side of a 5 × 7 grid on 1440 × 900 points
 inline constexpr int kChildSeconds = 900;  // a child that takes longer has failed
 
+// The process's peak resident memory (VmHWM). Not getrusage's ru_maxrss: that
+// one survives execve, so a child would report its parent's peak as well.
 inline long PeakKb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
 }
 
 // ---- The children -----------------------------------------------------------
@@ -162,7 +168,8 @@ struct Run {
 
 // The child started with `arguments`, timed until it prints `report` and
 // a line after it that begins with "peak N kB".
-inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& environment, const char* report)
+inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& environment, const char* report,
+                     int limitSeconds = kChildSeconds)
 {
     QProcess child;
     child.setProcessEnvironment(environment);
@@ -172,7 +179,8 @@ inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& en
     child.start(QCoreApplication::applicationFilePath(), arguments);
     Run run;
     QByteArray output;
-    while (run.ms < 0 && clock.elapsed() < kChildSeconds * 1000 && child.waitForReadyRead(kChildSeconds * 1000)) {
+    while (run.ms < 0 && clock.elapsed() < limitSeconds * 1000LL
+           && child.waitForReadyRead(int(std::max<qint64>(1, limitSeconds * 1000LL - clock.elapsed())))) {
         output += child.readAll();
         const qsizetype at = output.indexOf(report);
         const qsizetype peak = at < 0 ? -1 : output.indexOf("peak ", at);
@@ -181,7 +189,7 @@ inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& en
             run.peakKb = output.mid(peak + 5).split(' ').first().toLongLong();
         }
     }
-    const bool ended = child.waitForFinished(30000) && child.exitCode() == 0;
+    const bool ended = run.ms >= 0 && child.waitForFinished(30000) && child.exitCode() == 0;
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);
@@ -219,9 +227,11 @@ struct LauncherHome {
 };
 
 // The launcher over the tree, its first page painted at the pixel ratio.
-inline Run TimeLauncher(const QString& root, const LauncherHome& home, double pixelRatio)
+inline Run TimeLauncher(const QString& root, const LauncherHome& home, double pixelRatio,
+                        int limitSeconds = kChildSeconds)
 {
-    return TimeChild({QString::fromLatin1(kLauncherFlag)}, home.environment(root, pixelRatio), "painted, ");
+    return TimeChild({QString::fromLatin1(kLauncherFlag)}, home.environment(root, pixelRatio), "painted, ",
+                     limitSeconds);
 }
 
 // The least work over the tree: each best icon entry decoded at the size the

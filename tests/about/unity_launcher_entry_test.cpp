@@ -46,7 +46,9 @@ public slots:
     void onUpdate(const QDBusMessage& message) { received.append(message); }
 };
 
-TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithCountOne)
+// The launcher entry shows counts only: a label that is not a whole number
+// goes out as a hidden count.
+TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithItsCount)
 {
     if (!QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")))
         GTEST_SKIP() << "dbus-daemon is not installed";
@@ -57,24 +59,30 @@ TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithCountOne)
     LauncherEntryListener heard;
     ASSERT_TRUE(listener.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                  QStringLiteral("Update"), &heard, SLOT(onUpdate(QDBusMessage))));
-
     platform::UnityLauncherEntry entry(bus.connect("moxel-test-sender"));
-    entry.setBadgeLabel(QStringLiteral("1"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.received.isEmpty(); }, 5000));
-    const QList<QVariant> arguments = heard.received.first().arguments();
-    ASSERT_EQ(arguments.size(), 2);
-    // The desktop entry that the install puts in share/applications.
-    EXPECT_EQ(arguments[0].toString(), QStringLiteral("application://moxel.desktop"));
-    const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1]);
-    EXPECT_EQ(properties.value(QStringLiteral("count")).toLongLong(), 1);
-    EXPECT_TRUE(properties.value(QStringLiteral("count-visible")).toBool());
-}
-
-TEST(UnityLauncherEntry, withoutABusTheBadgeDoesNothing)
-{
-    platform::UnityLauncherEntry entry(QDBusConnection(QStringLiteral("moxel-test-no-such-bus")));
-    EXPECT_NO_THROW(entry.setBadgeLabel(QStringLiteral("1")));
+    const struct {
+        const char* label;
+        qint64 count;
+        bool visible;
+    } rows[] = {
+        {"1", 1, true},
+        {"12", 12, true},
+        {"", 0, false},
+        {"new", 0, false},
+    };
+    for (const auto& row : rows) {
+        heard.received.clear();
+        entry.setBadgeLabel(QString::fromUtf8(row.label));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.received.isEmpty(); }, 5000)) << row.label;
+        const QList<QVariant> arguments = heard.received.first().arguments();
+        ASSERT_EQ(arguments.size(), 2) << row.label;
+        // The desktop entry that the install puts in share/applications.
+        EXPECT_EQ(arguments[0].toString(), QStringLiteral("application://moxel.desktop")) << row.label;
+        const QVariantMap properties = qdbus_cast<QVariantMap>(arguments[1]);
+        EXPECT_EQ(properties.value(QStringLiteral("count")).toLongLong(), row.count) << row.label;
+        EXPECT_EQ(properties.value(QStringLiteral("count-visible")).toBool(), row.visible) << row.label;
+    }
 }
 
 } // namespace

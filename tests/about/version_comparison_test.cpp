@@ -25,6 +25,8 @@ const Comparison kComparisons[] = {
     {"a component that is not a number counts as zero", "1.x.5", "1.0.4", true},
     {"leading digits of a component are its number", "1.4-beta", "1.3.0", true},
     {"a huge component does not wrap around", "1.99999999999999999999", "1.3", true},
+    {"a component with a minus sign is below zero", "1.-4.0", "1.0.0", false},
+    {"a version is newer than one with a negative component", "1.0.0", "1.-4.0", true},
 };
 
 // CTest names each row after its sentence rather than its bytes.

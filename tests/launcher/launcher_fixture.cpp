@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -81,6 +82,12 @@ void LauncherTest::wheel(int right, int down)
     QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(-right, -down), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window.get(), &event);
+}
+
+QColor LauncherTest::shownAt(QPoint at)
+{
+    QApplication::processEvents();
+    return window->screen()->grabWindow(window->winId()).toImage().pixelColor(at);
 }
 
 void LauncherTest::countPaints()

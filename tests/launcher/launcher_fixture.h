@@ -28,6 +28,10 @@ protected:
     void moveTo(int x, int y);
     void wheel(int right, int down = 0);
 
+    // What the window shows at a point once pending repaints have happened:
+    // a state change that asked for no repaint is not seen here.
+    QColor shownAt(QPoint at);
+
     // Counts the canvas's paints from now on.
     void countPaints();
     // Lets pending repaints happen; returns the paints counted so far.

@@ -4,6 +4,7 @@
 #include "launcher/canvas_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScreen>
 
@@ -16,18 +17,7 @@ protected:
     void SetUp() override
     {
         open(1440, 900);
-        AppList view = records(80, false);
-        const Picture red = makePicture(solid(Qt::red));
-        for (const AppInfoRef& app : view) {
-            app->icone = red;
-            app->nom = QStringLiteral("AAA"); // no descender below the baseline
-        }
-        showView(view, 1);
-        // The grid's last row reaches down to the dots: leave it blank.
-        for (size_t i = 28; i < 35; ++i) {
-            window->apps[i]->icone.reset();
-            window->apps[i]->nom.clear();
-        }
+        showRedIcons(80, 1);
         window->mCouleurFond = Color::rgb(75, 175, 247);
         window->mAlphaFond = 0;
         window->mTaillePolice = 14;
@@ -35,6 +25,23 @@ protected:
         window->appSurvolActuelle = window->apps.front();
         window->mFocusActif = true;
         window->mIndexFocus = 0;
+    }
+
+    // Red icons titled "AAA" (no descender below the baseline).
+    void showRedIcons(int count, qint64 page)
+    {
+        AppList view = records(count, false);
+        const Picture red = makePicture(solid(Qt::red));
+        for (const AppInfoRef& app : view) {
+            app->icone = red;
+            app->nom = QStringLiteral("AAA");
+        }
+        showView(view, page);
+        // The grid's last row reaches down to the dots: leave it blank.
+        for (size_t i = 28; i < std::min<size_t>(35, window->apps.size()); ++i) {
+            window->apps[i]->icone.reset();
+            window->apps[i]->nom.clear();
+        }
     }
 
     static QImage solid(const QColor& colour)
@@ -153,6 +160,60 @@ TEST_F(PaintTest, AfterAResizeBadgeTitleAndDotsFollowTheCellSideAndTheRingTheCel
     EXPECT_TRUE(near(image.pixel(720, 805), Qt::white)) << "the current page's dot at x = 715";
 }
 
+TEST_F(PaintTest, PageTextNamesTheCurrentPageOfAllAtSizeTenAtLeast)
+{
+    // Cells of 95 would give 95 / 12 = 7.9: the text is raised to size 10,
+    // centred, its baseline 30 + 9.5 points above the bottom: at 860.
+    const struct {
+        int items;
+        qint64 page;
+        const char* text;
+    } rows[] = {{160, 1, "2 / 5"}, {160, 4, "5 / 5"}, {40, 0, "1 / 2"}};
+    for (const auto& row : rows) {
+        showRedIcons(row.items, row.page);
+        const QImage image = render();
+
+        QImage expected(image.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(background);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = CanvasFont(QStringLiteral("System"), 10, expected);
+        const QString text = QString::fromLatin1(row.text);
+        const int width = static_cast<int>(QFontMetricsF(font, &expected).horizontalAdvance(text));
+        painter.setPen(Qt::white);
+        painter.setFont(font);
+        painter.drawText(QPointF((1440 - width) / 2, 860), text);
+        painter.end();
+
+        // Below the dots, where only the page text is drawn.
+        const QRect band(0, 820, 1440, 80);
+        EXPECT_TRUE(image.copy(band) == expected.convertToFormat(QImage::Format_ARGB32).copy(band))
+            << "the band below the dots does not show just \"" << row.text << "\" at size 10";
+    }
+}
+
+TEST_F(PaintTest, TitlesAreDrawnAtTheChosenSize)
+{
+    // The width of the first title's white columns, above its baseline at 208.
+    const auto titleWidth = [this](qint64 size) {
+        window->mTaillePolice = size;
+        const QImage image = render();
+        int left = 1440, right = -1;
+        for (int x = 100; x < 395; ++x)
+            if (hasWhite(image, QRect(x, 180, 1, 28))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        return right - left + 1.0;
+    };
+    window->apps[0]->nom = QStringLiteral("AAAAA");
+    window->apps[1]->nom.clear(); // its title would reach into the columns measured
+    const double at12 = titleWidth(12);
+    EXPECT_GT(at12, 20);
+    EXPECT_NEAR(titleWidth(24) / at12, 2.0, 0.2);
+    EXPECT_NEAR(titleWidth(18) / at12, 1.5, 0.2);
+}
+
 TEST_F(PaintTest, FullyTransparentBackgroundStillShowsTheGrid)
 {
     window->mAlphaFond = 255;
@@ -227,6 +288,9 @@ TEST_F(PaintTest, BadgeIsDrawnWhenItsPictureIsMissing)
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(301, 103), Qt::white, 20));
     EXPECT_LT(QColor::fromRgba(image.pixel(301, 109)).red(), 140);
+    // A disc of 20 across (95 / 5 = 19, raised to 20) from x = 291.
+    EXPECT_TRUE(near(image.pixel(291, 109), Qt::white, 60)) << "the disc's left edge";
+    EXPECT_TRUE(near(image.pixel(289, 109), Qt::red)) << "left of the disc";
 }
 
 TEST_F(PaintTest, EmptyPageShowsOnlyBackgroundAndIndicator)

@@ -128,9 +128,14 @@ TEST_F(PointerTest, PageDotsTurnToTheirPage)
     EXPECT_EQ(window->pageActuelle, 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Clic sur point page 1 (adaptatif)")));
     EXPECT_FALSE(window->mFermetureEnCours);
+    // A dot comes before the focus: the focused item is not launched.
+    window->mFocusActif = true;
+    window->mIndexFocus = 3;
     press(736, 800);
     EXPECT_EQ(window->pageActuelle, 2);
     EXPECT_TRUE(workspace.opened.isEmpty());
+    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_FALSE(window->mFermetureEnCours);
 }
 
 TEST_F(PointerTest, PressBesideADotGoesOnToTheItems)
@@ -171,14 +176,28 @@ TEST_F(PointerTest, NoDotsToPressWhileSearchingOrWithOnePage)
 
 TEST_F(PointerTest, BadgeTogglesTheHoveredItemAndKeepsTheLauncherOpen)
 {
-    window->mFocusActif = true;
-    window->mIndexFocus = 5;
-    moveTo(250, 150);
-    ASSERT_EQ(window->appSurvolActuelle, window->apps.front());
-    press(301, 109);
-    EXPECT_TRUE(log.contains(QStringLiteral("Clic sur image pastille de: App 0")));
-    EXPECT_TRUE(workspace.opened.isEmpty()) << "the focused item is not launched";
-    EXPECT_FALSE(window->mFermetureEnCours);
+    // Cells of 95 give a badge of 20 (95 / 5 = 19, raised to 20): the square
+    // (291, 99, 20, 20) on the first cell.
+    const struct {
+        int x, y;
+        const char* reads;
+    } rows[] = {
+        {301, 109, "the badge's middle"},
+        {291, 99, "its top-left corner"},
+        {311, 119, "its bottom-right corner"},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        log.lines.clear();
+        window->mFocusActif = true;
+        window->mIndexFocus = 3;
+        moveTo(250, 150);
+        ASSERT_EQ(window->appSurvolActuelle, window->apps.front());
+        press(row.x, row.y);
+        EXPECT_TRUE(log.contains(QStringLiteral("Clic sur image pastille de: App 0"))) << row.reads;
+        EXPECT_TRUE(workspace.opened.isEmpty()) << row.reads << ": the focused item is not launched";
+        EXPECT_FALSE(window->mFermetureEnCours) << row.reads;
+    }
 }
 
 TEST_F(PointerTest, BadgeOfAnItemNoLongerShownIsNotThere)

@@ -1,5 +1,12 @@
 #include "launcher_fixture.h"
 
+#include "launcher/canvas.h"
+#include "launcher/text_field.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <functional>
+
 namespace {
 
 class WheelTest : public LauncherTest {
@@ -107,6 +114,47 @@ TEST_F(FocusTest, MovesThatChangeNothingAskForNoRepaint)
     window->apps = records(3, false);
     window->DeplacerFocus(1, 0);
     EXPECT_EQ(paints(), 1);
+}
+
+TEST_F(FocusTest, TheRingLeavesTheScreenWithTheFocus)
+{
+    // Kept open, so the window stays to be looked at. Item 3's cell is at
+    // (672, 104): its ring, inset by 7, runs along y = 111.
+    const QPoint onTheRing(719, 111);
+    const auto ringShown = [this, onTheRing] {
+        const QColor c = shownAt(onTheRing);
+        return c.red() < 10 && std::abs(c.green() - 122) < 10 && c.blue() > 245;
+    };
+    const auto escape = [this] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window->TextField1(), &key);
+    };
+    const struct {
+        const char* reads;
+        std::function<void()> drop;
+        bool launches;
+    } rows[] = {
+        {"a click that launches the focused item", [this] { press(250, 500); }, true},
+        {"Escape", escape, false},
+    };
+    for (const auto& row : rows) {
+        open(1440, 900);
+        AppList view = records(40);
+        const QString focused = view[3]->chemin;
+        showView(std::move(view));
+        window->mNSSwitch1State = true;
+        window->mFocusActif = true;
+        window->mIndexFocus = 3;
+        window->Canvas1()->update();
+        ASSERT_TRUE(ringShown()) << row.reads;
+        workspace.opened.clear();
+
+        row.drop();
+        EXPECT_FALSE(window->mFocusActif) << row.reads;
+        EXPECT_FALSE(ringShown()) << row.reads;
+        EXPECT_EQ(workspace.opened, row.launches ? QStringList{focused} : QStringList{}) << row.reads;
+        EXPECT_FALSE(window->mFermetureEnCours) << row.reads;
+    }
 }
 
 TEST_F(FocusTest, NoGridNoMove)

@@ -2,6 +2,8 @@
 #include "support/shared_file_list_fixtures.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 
 using platform::linux_impl::ReadBookmarkPath;
@@ -55,8 +57,41 @@ TEST(BookmarkReader, ReadsWhatItWrites)
     EXPECT_EQ(ReadBookmarkPath(MakeBookmark(components)), QStringLiteral("/Applications/Éditeur ünïcode.app"));
 }
 
+// What a reader may hand on: an absolute path of file names that a path can hold.
+bool isSystemPath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.toUtf8().size() >= PATH_MAX)
+        return false;
+    const QStringList components = path.mid(1).split(QLatin1Char('/'));
+    return std::all_of(components.begin(), components.end(), [](const QString& c) {
+        return !c.isEmpty() && c != QLatin1String(".") && c != QLatin1String("..") && !c.contains(QChar(0));
+    });
+}
+
+// Where the bytes of each component of the path lie in the blob: each is a
+// string record, its length and type before its text.
+QList<qsizetype> componentTextOffsets(const QByteArray& bookmark, const QString& path)
+{
+    QList<qsizetype> offsets;
+    for (const QString& component : path.mid(1).split(QLatin1Char('/'))) {
+        const QByteArray text = component.toUtf8();
+        QByteArray record(8, '\0');
+        putU32(record, 0, quint32(text.size()));
+        putU32(record, 4, 0x0101);
+        record += text;
+        const qsizetype at = bookmark.indexOf(record);
+        if (at < 0 || bookmark.indexOf(record, at + 1) >= 0)
+            return {}; // not found once: the test cannot tell which bytes are the path's
+        for (qsizetype i = 0; i < text.size(); ++i)
+            offsets.append(at + 8 + i);
+    }
+    return offsets;
+}
+
 // Every prefix and every single-byte change of the real blobs: the reader
-// either finds the whole path or nothing, and never reads past the end.
+// finds the whole path, a path made of other file names, or nothing, and
+// never reads past the end. A byte of a component's text changed to DEL
+// changes that character of the path; changed to NUL, it leaves no path.
 TEST(BookmarkReader, SurvivesTruncationAndCorruptionOfRealBlobs)
 {
     for (const char* name : {"fq-sample1.book", "fq-sample2.book", "fq-sample3.book", "fq-sample4.book", "fq-loop.book"}) {
@@ -66,11 +101,30 @@ TEST(BookmarkReader, SurvivesTruncationAndCorruptionOfRealBlobs)
             const auto path = ReadBookmarkPath(original.left(length));
             EXPECT_TRUE(!path || path == expected) << name << " cut at " << length;
         }
+        const QList<qsizetype> textBytes = expected ? componentTextOffsets(original, *expected) : QList<qsizetype>();
+        if (expected)
+            ASSERT_EQ(textBytes.size(), expected->toUtf8().size() - expected->count(QLatin1Char('/'))) << name;
         for (qsizetype at = 0; at < original.size(); ++at) {
             for (const char value : {'\x00', '\x7f', '\xff'}) {
                 QByteArray changed = original;
                 changed[at] = value;
-                ReadBookmarkPath(changed);
+                const auto path = ReadBookmarkPath(changed);
+                EXPECT_TRUE(!path || isSystemPath(*path)) << name << " byte " << at << " set to " << int(value);
+                const qsizetype inText = textBytes.indexOf(at);
+                if (inText < 0 || original[at] == value)
+                    continue;
+                if (value == '\x00') {
+                    EXPECT_FALSE(path) << name << " byte " << at << " of the path set to NUL";
+                } else if (value == '\x7f') {
+                    QByteArray withDel = expected->toUtf8();
+                    // The text bytes in path order skip the slashes before them.
+                    qsizetype pathByte = -1;
+                    for (qsizetype seen = -1; seen < inText;)
+                        if (withDel[++pathByte] != '/')
+                            ++seen;
+                    withDel[pathByte] = '\x7f';
+                    EXPECT_EQ(path, QString::fromUtf8(withDel)) << name << " byte " << at << " of the path set to DEL";
+                }
             }
         }
     }

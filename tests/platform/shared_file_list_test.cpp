@@ -152,8 +152,36 @@ TEST(LinuxSharedFileList, AStoreThatIsAPipeHasNoSnapshotAndDoesNotWait)
     EXPECT_EQ(lists.ownedObjectCount(), 0u);
 }
 
-// Every prefix and many single-byte changes of the real store: a snapshot or
-// none, never a crash, and every object handed out can be released.
+// Whether one changed byte could turn the real list into this one: the same
+// list, one item dropped, or one character of one item changed.
+bool withinOneItemOfTheRealList(const QStringList& paths)
+{
+    if (paths.size() == kRealRecentPaths.size() - 1) {
+        for (qsizetype dropped = 0; dropped < kRealRecentPaths.size(); ++dropped) {
+            QStringList expected = kRealRecentPaths;
+            expected.removeAt(dropped);
+            if (paths == expected)
+                return true;
+        }
+        return false;
+    }
+    if (paths.size() != kRealRecentPaths.size())
+        return false;
+    int changedCharacters = 0;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (paths[i].size() != kRealRecentPaths[i].size())
+            return false;
+        for (qsizetype c = 0; c < paths[i].size(); ++c)
+            changedCharacters += paths[i][c] != kRealRecentPaths[i][c];
+    }
+    return changedCharacters <= 1;
+}
+
+// Every prefix and many single-byte changes of the real store, each with what
+// it may yield. A cut store has lost the end that locates its objects: no
+// snapshot. A changed byte spoils at most the item it lies in, unless it lies
+// in the archive's structure: then there is no snapshot or no item at all.
+// Every object handed out can be released.
 TEST(LinuxSharedFileList, SurvivesTruncatedAndCorruptStores)
 {
     ScopedHome home;
@@ -161,14 +189,20 @@ TEST(LinuxSharedFileList, SurvivesTruncatedAndCorruptStores)
     LinuxSharedFileList lists;
     for (qsizetype length = 0; length < original.size(); length += 11) {
         WriteFile(RecentApplicationsStorePath(home.path()), original.left(length));
-        resolvedPaths(lists);
+        EXPECT_EQ(resolvedPaths(lists), std::nullopt) << "cut at " << length;
     }
+    int unchanged = 0;
     for (qsizetype at = 0; at < original.size(); at += 5) {
         QByteArray changed = original;
         changed[at] = char(~changed[at]);
         WriteFile(RecentApplicationsStorePath(home.path()), changed);
-        resolvedPaths(lists);
+        const auto paths = resolvedPaths(lists);
+        if (paths && !paths->isEmpty())
+            EXPECT_TRUE(withinOneItemOfTheRealList(*paths)) << "byte " << at << ": " << paths->join(u'|').toStdString();
+        unchanged += paths == kRealRecentPaths;
     }
+    // Most bytes of a store are its bookmarks' parts that name no path.
+    EXPECT_GT(unchanged, 0);
     EXPECT_EQ(lists.ownedObjectCount(), 0u);
 }
 

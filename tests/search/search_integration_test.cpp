@@ -11,17 +11,21 @@ namespace {
 class SearchWithPagesTest : public SearchWindowTest {
 protected:
     // Eighty applications on the 5 × 7 grid: pages of 35, 35 and 10.
-    void addThreePages()
+    void addThreePages() { addItems(80); }
+
+    // Pages of 35 on the 5 × 7 grid, the last one holding what is left.
+    void addItems(int count)
     {
-        for (int i = 0; i < 80; ++i)
+        for (int i = 0; i < count; ++i)
             addApp(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
-        window->nombrePages = 3;
+        window->nombrePages = (count + 34) / 35;
     }
 
     QStringList namesOfPage(int page) const
     {
+        const int count = static_cast<int>(window->toutesLesApps.size());
         QStringList result;
-        for (int i = page * 35; i < std::min(80, page * 35 + 35); ++i)
+        for (int i = page * 35; i < std::min(count, page * 35 + 35); ++i)
             result.append(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
         return result;
     }
@@ -120,23 +124,38 @@ TEST_F(SearchWithPagesTest, TheSecondEscapeShowsThePageFromBeforeTheSearch)
 
 TEST_F(SearchWithPagesTest, OutsideASearchTheArrowsHomeAndEndTurnPages)
 {
-    addThreePages();
-    window->AfficherPage(0);
-    focusField();
+    // Each row's keys are pressed in turn from the first page. Two pages is
+    // what 36 to 70 applications make.
     const struct {
-        const char* key;
-        int qtKey;
-        qint64 page;
+        int items;
+        struct {
+            const char* key;
+            int qtKey;
+            qint64 page;
+        } presses[4];
     } rows[] = {
-        {"Right turns to the next page", Qt::Key_Right, 1},
-        {"End goes to the last page", Qt::Key_End, 2},
-        {"Left turns back a page", Qt::Key_Left, 1},
-        {"Home goes to the first page", Qt::Key_Home, 0},
+        {80,
+         {{"Right turns to the next page", Qt::Key_Right, 1},
+          {"End goes to the last page", Qt::Key_End, 2},
+          {"Left turns back a page", Qt::Key_Left, 1},
+          {"Home goes to the first page", Qt::Key_Home, 0}}},
+        {50,
+         {{"End goes to the second and last page", Qt::Key_End, 1},
+          {"Home goes back to the first of two", Qt::Key_Home, 0},
+          {"Right turns to the second page", Qt::Key_Right, 1},
+          {"Left turns back to the first", Qt::Key_Left, 0}}},
     };
     for (const auto& row : rows) {
-        EXPECT_TRUE(press(row.qtKey)) << row.key;
-        EXPECT_EQ(window->pageActuelle, row.page) << row.key;
-        EXPECT_EQ(names(), namesOfPage(static_cast<int>(row.page))) << row.key;
+        TearDown(); // a fresh window for each row
+        SetUp();
+        addItems(row.items);
+        window->AfficherPage(0);
+        focusField();
+        for (const auto& step : row.presses) {
+            EXPECT_TRUE(press(step.qtKey)) << row.items << " items: " << step.key;
+            EXPECT_EQ(window->pageActuelle, step.page) << row.items << " items: " << step.key;
+            EXPECT_EQ(names(), namesOfPage(static_cast<int>(step.page))) << row.items << " items: " << step.key;
+        }
     }
 }
 

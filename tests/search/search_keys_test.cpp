@@ -94,6 +94,29 @@ TEST_F(KeysTest, ReturnOnSeveralMatchesFocusesTheFirstThenLaunchesIt)
     EXPECT_TRUE(window->mFermetureEnCours);
 }
 
+TEST_F(KeysTest, ReturnOnAPageOfOneItemFocusesItBeforeLaunchingIt)
+{
+    // 36 applications: the second page holds the last one alone. Outside a
+    // search a lone item is no single match: the first Return only focuses.
+    for (int i = 0; i < 35; ++i)
+        addApp(QStringLiteral("Item %1").arg(i));
+    const SampleBundle last(bundleFolder.path(), QStringLiteral("Last"));
+    addApp(QStringLiteral("Last"), 3, last.path);
+    window->nombrePages = 2;
+    window->AfficherPage(1);
+    ASSERT_EQ(window->apps.size(), 1u);
+
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_TRUE(window->mFocusActif);
+    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_TRUE(workspace.opened.isEmpty());
+    EXPECT_FALSE(window->mFermetureEnCours);
+
+    EXPECT_TRUE(press(Qt::Key_Return));
+    EXPECT_EQ(workspace.opened, QStringList{last.path});
+    EXPECT_TRUE(window->mFermetureEnCours);
+}
+
 TEST_F(KeysTest, ReturnOnARemovedBundleChangesNothing)
 {
     addFiveBundles();

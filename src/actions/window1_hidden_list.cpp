@@ -1,10 +1,12 @@
 #include "launcher/window1.h"
 
 #include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/system_log.h"
 #include "settings/preferences_file.h"
 #include "settings/preferences_keys.h"
 
+#include <cerrno>
 #include <cmath>
 
 // The hidden-applications list lives in the preferences file under
@@ -85,14 +87,19 @@ void Window1::SauvegarderAppsMasquees()
 {
     try {
         const QString chemin = CheminFichier(kIdentifiantFixe);
-        // A file that is there but cannot be read is left alone rather than
-        // replaced without the settings it may hold.
+        // A file that is there but cannot be read, or read back as a property
+        // list, is left alone rather than replaced without the settings it
+        // may hold; the change stays in memory.
         QString reglages;
-        if (LireTexteSiPresent(chemin))
+        if (LireTexteSiPresent(chemin)) {
+            if (!EstListeProprietes(chemin))
+                throw IOError(chemin + QStringLiteral(": n'est pas une liste de propriétés lisible, laissé tel quel"),
+                              EINVAL);
             reglages = entreesReglagesDuFichier(chemin);
+        }
         const QString document = EnTeteDocument() + reglages + EntreeAppsMasquees(appsMasquees)
                                  + QStringLiteral("</dict>\n</plist>");
-        RemplacerFichier(chemin, document.toUtf8());
+        platform::ReplaceFile(chemin, document.toUtf8());
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + messageDe(error));
     }

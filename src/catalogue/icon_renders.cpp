@@ -3,6 +3,7 @@
 #include "platform/workspace_icons.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <system_error>
 
@@ -27,9 +28,30 @@ int RenderThreads()
 IconRenders::IconRenders()
 {
     // The scan's own thread is the last of them, when it waits for an icon.
+    // The others run on Qt's global pool where it has room: Qt converts and
+    // scales an image on the calling thread alone when that is one of the
+    // pool's, rather than across the pool's threads beside every render
+    // thread, so the renders never ask for more threads than there are
+    // processors. One of its threads is left for the image work of others
+    // (the scan's own, which waits on it).
+    QThreadPool* pool = QThreadPool::globalInstance();
     try {
-        for (int i = 1; i < RenderThreads(); ++i)
-            helpers_.emplace_back([this] { serve(); });
+        for (int i = 1; i < RenderThreads(); ++i) {
+            if (pool->activeThreadCount() < pool->maxThreadCount() - 1) {
+                {
+                    const std::lock_guard lock(mutex_);
+                    ++pooled_;
+                }
+                pool->start([this] {
+                    serve();
+                    const std::lock_guard lock(mutex_);
+                    --pooled_;
+                    changed_.notify_all();
+                });
+            } else {
+                helpers_.emplace_back([this] { serve(); });
+            }
+        }
     } catch (const std::system_error&) {
         // Fewer threads: the scan's own renders what they leave.
     }
@@ -37,11 +59,11 @@ IconRenders::IconRenders()
 
 IconRenders::~IconRenders()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        closing_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    closing_ = true;
     changed_.notify_all();
+    changed_.wait(lock, [this] { return pooled_ == 0; });
+    lock.unlock();
     for (std::thread& helper : helpers_)
         helper.join();
 }

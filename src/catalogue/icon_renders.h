@@ -53,5 +53,6 @@ private:
     std::deque<Render> renders_; // by ticket; a deque keeps them in place as it grows
     size_t next_ = 0;            // the first render no thread has begun
     bool closing_ = false;
+    int pooled_ = 0;                   // render threads of Qt's pool still serving
     std::vector<std::thread> helpers_; // last: started once the rest is ready
 };

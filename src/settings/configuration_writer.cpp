@@ -1,5 +1,6 @@
 #include "settings/configuration_writer.h"
 
+#include "platform/file_replacement.h"
 #include "platform/system_log.h"
 #include "settings/preferences_file.h"
 #include "settings/preferences_keys.h"
@@ -31,6 +32,6 @@ void EcrireConfiguration(const ReglagesLanceur& reglages, const QString& identif
     std::optional<QStringList> appsMasquees;
     if (const std::optional<QString> texte = LireTexteSiPresent(chemin))
         appsMasquees = TrouverAppsMasquees(*texte);
-    RemplacerFichier(chemin, DocumentConfiguration(reglages, appsMasquees).toUtf8());
+    platform::ReplaceFile(chemin, DocumentConfiguration(reglages, appsMasquees).toUtf8());
     SystemLogWrite(QStringLiteral("Configuration sauvegardée dans : ") + chemin);
 }

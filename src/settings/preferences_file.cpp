@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <cerrno>
 
 namespace preferences {
@@ -175,26 +174,9 @@ std::optional<QString> LireTexteSiPresent(const QString& chemin)
     return QString::fromUtf8(*octets);
 }
 
-void RemplacerFichier(const QString& chemin, const QByteArray& contenu)
+bool EstListeProprietes(const QString& chemin)
 {
-    // Writing beside the file and renaming it into place: a failed write
-    // never leaves a truncated preferences file behind. Unbuffered, because
-    // QSaveFile commits even when its buffer's last flush falls short; a
-    // short write is retried so that the system names its cause.
-    QSaveFile fichier(chemin);
-    errno = 0;
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        leverErreurFichier(chemin, fichier);
-    for (qint64 ecrit = 0; ecrit < contenu.size();) {
-        errno = 0;
-        const qint64 n = fichier.write(contenu.constData() + ecrit, contenu.size() - ecrit);
-        if (n <= 0)
-            leverErreurFichier(chemin, fichier); // the uncommitted temporary file is discarded
-        ecrit += n;
-    }
-    errno = 0;
-    if (!fichier.commit())
-        leverErreurFichier(chemin, fichier);
+    return RunCommand({QStringLiteral("plutil"), QStringLiteral("-lint"), chemin}).exitCode == 0;
 }
 
 std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle)

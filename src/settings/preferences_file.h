@@ -6,9 +6,9 @@
 #include <optional>
 
 // The preferences property list shared by the settings writer and the
-// hidden-applications writer: its place, its XML lines, and safe reading and
-// replacing. Each writer rewrites the whole file and carries the other
-// writer's entries over.
+// hidden-applications writer: its place, its XML lines, and safe reading.
+// Each writer replaces the whole file through platform::ReplaceFile and
+// carries the other writer's entries over.
 namespace preferences {
 
 // The file named after `identifiant` (the fixed identifier when empty) in the
@@ -42,10 +42,8 @@ std::optional<QStringList> TrouverAppsMasquees(const QString& texte);
 // more than a preferences file ever does (8 MB).
 std::optional<QString> LireTexteSiPresent(const QString& chemin);
 
-// Replaces the file with `contenu` through a temporary file beside it, so a
-// failed write leaves the previous file whole. Raises IOError carrying the
-// system's error code.
-void RemplacerFichier(const QString& chemin, const QByteArray& contenu);
+// "plutil -lint CHEMIN": whether the file parses as a property list.
+bool EstListeProprietes(const QString& chemin);
 
 // "defaults read CHEMIN CLE": the tool's standard output when it exits with 0.
 std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle);

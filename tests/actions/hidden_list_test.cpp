@@ -4,6 +4,7 @@
 #include "platform/linux/plist_file.h"
 #include "settings/configuration_writer.h"
 #include "support/doubles.h"
+#include "support/failing_writes.h"
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
@@ -254,6 +255,56 @@ TEST_F(HiddenList, AFileFarLargerThanAnyRealOneIsNeitherReadNorReplaced)
         const QFileInfo after(preferences.file());
         EXPECT_EQ(after.isSymLink(), before.isSymLink()) << row.what;
         EXPECT_EQ(after.size(), before.size()) << row.what << ": left as it was";
+    }
+}
+
+// Nine rows, 90 days, keep-open on, and one closing tag mistyped.
+const QByteArray kOneTypo = PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
+                                             "  <key>TaillePolice</key>\n  <integer>16</integr>\n"
+                                             "  <key>PeriodePopularApps</key>\n  <integer>90</integer>\n"
+                                             "  <key>NSSwitch1State</key>\n  <true/>\n"
+                                             "  <key>AppsMasquees</key>\n  <array>\n"
+                                             "    <string>/Applications/A.app</string>\n  </array>\n");
+
+TEST_F(HiddenList, AFileThatDoesNotParseIsNotReplacedAndTheChangeStaysInMemory)
+{
+    preferences.write(kOneTypo);
+    ASSERT_EQ(load(), QStringList{"/Applications/A.app"}) << "the text scan still finds the list";
+    save({"/Applications/A.app", "/Applications/B.app"});
+    EXPECT_EQ(preferences.read(), kOneTypo);
+    EXPECT_EQ(window->appsMasquees, (QStringList{"/Applications/A.app", "/Applications/B.app"}));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())) << log.lines[0].toStdString();
+}
+
+TEST_F(HiddenList, ASaveKeepsTheOriginalByteForByteWhenTheWriteFails)
+{
+    const ReglagesLanceur settings{9, 8, 16, Color::rgb(10, 20, 30), 120, true, false, 90};
+    EcrireConfiguration(settings, QString());
+    const QByteArray before = preferences.read();
+    const QStringList names = NamesIn(preferences.path());
+    const struct {
+        const char* what;
+        std::function<bool()> makeWritesFail; // run in the child
+    } rows[] = {
+        {"the disk full half-way", [] { FailWritesPast(300); return true; }},
+        {"a read-only folder", [this] { return MakeFolderReadOnly(preferences.path()); }},
+    };
+    for (const auto& row : rows) {
+        const ChildEnd end = RunInChild([&] {
+            if (!row.makeWritesFail())
+                return 3;
+            log.lines.clear();
+            save({"/Applications/A.app"});
+            return log.lines.size() == 1 && log.lines[0].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())
+                       ? 0
+                       : 2;
+        });
+        ASSERT_TRUE(end.exited) << row.what;
+        ASSERT_NE(end.code, 3) << row.what << ": the folder could not be made read-only";
+        EXPECT_EQ(end.code, 0) << row.what << ": the failure is logged";
+        EXPECT_EQ(preferences.read(), before) << row.what;
+        EXPECT_EQ(NamesIn(preferences.path()), names) << row.what << ": no temporary file is left";
     }
 }
 

@@ -2,9 +2,12 @@
 #include "catalogue_fixtures.h"
 
 #include "platform/errors.h"
+#include "platform/linux/icns_file.h"
 #include "platform/workspace_icons.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -197,6 +200,58 @@ TEST(IconLoading, RealIconsComeBackAtTheSizeWithTheirTransparency)
         }
     }
     EXPECT_TRUE(f.log.lines.isEmpty());
+}
+
+// A PNG whose data ends before its last rows: its header is sound, and it
+// fails only once nearly all of it is decoded ("Not enough image data").
+QByteArray pngCutShort(int side)
+{
+    QImage picture = sample_bundles::DrawIcon(Qt::darkCyan, sample_bundles::Shape::Ring, side);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    const qsizetype data = png.indexOf("IDAT") - 4;
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + data);
+    QByteArray chunk = png.mid(data + 4, 4 + length * 3 / 4); // its type and the first three quarters of its data
+    quint32 crc = 0xffffffff;
+    for (const char byte : chunk) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    QByteArray header(4, '\0'), check(4, '\0');
+    qToBigEndian<quint32>(quint32(chunk.size() - 4), header.data());
+    qToBigEndian<quint32>(~crc, check.data());
+    return png.left(data) + header + chunk + check + png.mid(png.indexOf("IEND") - 4);
+}
+
+TEST(IconLoading, PicturesThatFailOnlyOnceDecodedCostAFewDecodes)
+{
+    // Every compressed entry, each cut short: a render tries the best, then
+    // the next ones, and the file icon falls back on the same file.
+    QList<QPair<QByteArray, QByteArray>> pictures;
+    for (const auto& [type, side] : {std::pair{"icp4", 16}, {"icp5", 32}, {"icp6", 64}, {"ic07", 128}, {"ic08", 256},
+                                     {"ic09", 512}, {"ic10", 1024}, {"ic11", 32}, {"ic12", 64}, {"ic13", 256},
+                                     {"ic14", 512}})
+        pictures.append({type, pngCutShort(side)});
+    ScanFixture f;
+    const QString bundle = f.addBundleWithInfo(f.applications(), "Coupée.app",
+                                               "<plist><dict><key>CFBundleIconFile</key><string>AppIcon</string>"
+                                               "</dict></plist>");
+    ASSERT_TRUE(sample_bundles::WriteFile(bundle + "/Contents/Resources/AppIcon.icns",
+                                          sample_bundles::IcnsContainer(pictures)));
+    const Picture generic = platform::use<platform::WorkspaceIcons>().fileIcon(f.root() + "/Absent.app", 190);
+
+    const qint64 before = platform::linux_impl::IcnsPixelsDecoded();
+    const Picture icon = ModuleIcones::ChargerIconeOriginale(bundle, 95, 2.0);
+    const qint64 decoded = platform::linux_impl::IcnsPixelsDecoded() - before;
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), QSize(190, 190));
+    EXPECT_EQ(QImage(*icon), QImage(*generic)) << "the generic picture";
+    // The two 256-pixel pictures, where every picture decoded twice over is 3.5 million pixels.
+    EXPECT_LE(decoded, 2 * 256 * 256);
+    EXPECT_EQ(f.log.lines, QStringList({"Erreur: aucune image lisible dans l'icône"}));
 }
 
 } // namespace

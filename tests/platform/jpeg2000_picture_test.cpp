@@ -170,4 +170,50 @@ TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
     EXPECT_FALSE(DecodeIcnsEntry(largePrecincts, entryOf(largePrecincts, "ic08")).isNull()) << "precincts listed, as large as by default";
 }
 
+// The picture of an .icns file made for the fuzz target's regression inputs.
+QByteArray regression(const char* name)
+{
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/../fuzz/regressions/icns/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray icns = file.readAll();
+    return chunkData(icns, "ic10");
+}
+
+// The JP2 stream with its colour specification naming that enumerated colour space.
+QByteArray withColourSpace(QByteArray jp2, quint32 space)
+{
+    const qsizetype colour = jp2.indexOf("colr");
+    EXPECT_EQ(jp2[colour + 4], 1) << "an enumerated colour space";
+    qToBigEndian<quint32>(space, jp2.data() + colour + 7);
+    return jp2;
+}
+
+TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
+{
+    const QByteArray picture256 = chunkData(wezterm(), "ic08"); // five levels of halving
+    const QByteArray oneLevel = regression("jpeg2000-one-level-1024.icns"); // one resolution, 8 x 8 code-blocks
+    const struct {
+        const char* why;
+        QByteArray stream;
+        int side;
+        int atLeast;
+        int decodedSide; // 0: refused before decoding
+    } rows[] = {
+        {"sRGB", picture256, 256, 0, 256},
+        {"grey named, as a picture of three components", withColourSpace(picture256, 17), 256, 0, 256},
+        {"sYCC", withColourSpace(picture256, 18), 256, 0, 0},
+        {"CMYK", withColourSpace(picture256, 12), 256, 0, 0},
+        {"e-sRGB", withColourSpace(picture256, 20), 256, 190, 0},
+        {"sYCC in the hostile stream", regression("jpeg2000-one-level-sycc.icns"), 1024, 128, 0},
+        {"a single resolution, far larger than asked", oneLevel, 1024, 128, 0},
+        {"a single resolution, for 256 pixels", oneLevel, 1024, 256, 0},
+    };
+    for (const auto& row : rows) {
+        qint64 decoded = -1;
+        const QImage picture = platform::linux_impl::DecodeJpeg2000(row.stream, row.side, row.atLeast, &decoded);
+        EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+    }
+}
+
 } // namespace

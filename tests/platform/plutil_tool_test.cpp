@@ -60,7 +60,27 @@ TEST(PlutilTool, FailsWithAMessageWhenThereIsNoValue)
         EXPECT_TRUE(result.output.startsWith(path)) << qPrintable(result.output);
     }
     EXPECT_EQ(RunCommand({"plutil", "-extract", "K", "json", "-o", "-", withoutKey}).exitCode, 1);
-    EXPECT_EQ(RunCommand({"plutil", "-lint", withoutKey}).exitCode, 1);
+    EXPECT_EQ(RunCommand({"plutil", "-convert", "xml1", withoutKey}).exitCode, 1);
+}
+
+TEST(PlutilTool, LintTellsWhetherAFileParses)
+{
+    QTemporaryDir root;
+    const QString binary = root.filePath("binary.plist");
+    ASSERT_TRUE(sample_bundles::WriteFile(binary, sample_bundles::InfoPlist({"A.app", "org.a", "", true})));
+    const QString typo = root.filePath("typo.plist");
+    ASSERT_TRUE(sample_bundles::WriteFile(typo, "<plist><dict><key>a</key><integer>1</integr></dict></plist>"));
+    const QString empty = root.filePath("empty.plist");
+    ASSERT_TRUE(sample_bundles::WriteFile(empty, ""));
+    const struct {
+        QString path;
+        int exitCode;
+    } rows[] = {{binary, 0}, {typo, 1}, {empty, 1}, {root.filePath("missing.plist"), 1}, {root.path(), 1}};
+    for (const auto& row : rows) {
+        const platform::CommandResult result = RunCommand({"plutil", "-lint", row.path});
+        EXPECT_EQ(result.exitCode, row.exitCode) << qPrintable(row.path);
+        EXPECT_TRUE(result.output.startsWith(row.path + (row.exitCode ? ": " : ": OK\n"))) << qPrintable(result.output);
+    }
 }
 
 TEST(PlutilTool, AValueThatCannotBeWrittenAsXmlIsNotExtracted)

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(IcnsFile, RealFilesListTheirDecodablePictures)
         QStringList types;
     } rows[] = {
         {"Flycut-jumpcut.icns", {"ics#", "is32", "ICN#", "il32", "ich#", "ih32", "it32"}},
-        {"Sloth-sloth.icns", {"ic12", "ic07", "ic14", "ic09", "ic11", "ic13", "ic10", "ic08"}},
+        {"Sloth-sloth.icns", {"ic12", "ic07", "ic14", "ic05", "ic09", "ic04", "ic11", "ic13", "ic10", "ic08"}},
         {"gzdoom-zdoom.icns", {"ic07", "ic08", "il32"}},
         {"macvim-MacVim-generic.icns", {"is32", "il32", "it32", "ic09"}},
         {"wezterm-terminal.icns", {"is32", "il32", "it32", "ic08", "ic09", "ic10"}}, // the last three JPEG 2000
@@ -114,6 +115,77 @@ TEST(IcnsFile, APictureLargerThanAnyIconsIsRefused)
     EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[0]).isNull());
     EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, entries[1]).isNull());
     EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, entries[2]).size(), QSize(1024, 1024));
+}
+
+// A PNG of `side` pixels in that format (a 64-bit one is written with 16-bit samples).
+QByteArray pngWith(int side, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage picture(side, side, format);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, "PNG"));
+    return bytes;
+}
+
+// The PNG with its header's byte `at` (from the header's data on) set to `value`, its CRC made right again.
+QByteArray withHeaderByte(QByteArray png, int at, char value)
+{
+    png[16 + at] = value;
+    quint32 crc = 0xffffffff;
+    for (const char byte : png.mid(12, 4 + 13)) { // the chunk's type and data
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    qToBigEndian<quint32>(~crc, png.data() + 16 + 13);
+    return png;
+}
+
+TEST(IcnsFile, APngIsCheckedFromItsHeaderBeforeItIsDecoded)
+{
+    const QByteArray fine = pngWith(128);
+    QByteArray noData = fine;  // every IDAT renamed, so that none is left
+    for (qsizetype at = noData.indexOf("IDAT"); at >= 0; at = noData.indexOf("IDAT", at))
+        noData.replace(at, 4, "iDAT");
+    const struct {
+        const char* why;
+        QByteArray png;
+    } refused[] = {
+        {"another size than the entry's", pngWith(256)},
+        {"16-bit samples", pngWith(128, QImage::Format_RGBA64)},
+        {"interlaced", withHeaderByte(fine, 12, 1)},
+        {"no image data for its rows", noData},
+        {"no header", fine.left(20)},
+    };
+    for (const auto& row : refused) {
+        const QByteArray icns = sample_bundles::IcnsContainer({{"ic07", row.png}});
+        const qint64 before = platform::linux_impl::IcnsPixelsDecoded();
+        EXPECT_TRUE(platform::linux_impl::DecodeIcnsEntry(icns, ReadIcnsEntries(icns).at(0)).isNull()) << row.why;
+        EXPECT_EQ(platform::linux_impl::IcnsPixelsDecoded(), before) << row.why << ": refused before decoding";
+    }
+    const QByteArray icns = sample_bundles::IcnsContainer({{"ic07", fine}});
+    EXPECT_EQ(platform::linux_impl::DecodeIcnsEntry(icns, ReadIcnsEntries(icns).at(0)).size(), QSize(128, 128));
+}
+
+TEST(IcnsFile, OnlyTheChunkHeadersAndTheChosenPictureAreRead)
+{
+    const QByteArray icns = realIcns("Sloth-sloth.icns"); // 356 KB, ten pictures
+    qint64 bytesRead = 0;
+    const platform::linux_impl::IcnsReader counted = [&](qsizetype offset, qsizetype length) {
+        bytesRead += length;
+        return platform::linux_impl::IcnsReaderOf(icns)(offset, length);
+    };
+    auto entries = platform::linux_impl::ReadIcnsEntries(counted, icns.size());
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_LE(bytesRead, 8 + 10 * 20) << "the file's header, then each chunk's and its first bytes";
+    const IcnsEntry chosen = *BestIcnsEntry(entries, 190);
+    bytesRead = 0;
+    platform::linux_impl::IcnsWorkspaceImage image(counted, std::move(entries));
+    EXPECT_EQ(image.render(190).size(), QSize(190, 190));
+    EXPECT_EQ(chosen.type, "ic13"); // 256 pixels, the first of its size
+    EXPECT_EQ(bytesRead, chosen.length);
 }
 
 class WorkspaceIconsTest : public ::testing::Test {

@@ -4,14 +4,14 @@
 #include "settings/configuration_writer.h"
 #include "settings/preferences_file.h"
 #include "support/doubles.h"
+#include "support/failing_writes.h"
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -156,35 +156,42 @@ TEST_F(ConfigurationWriter, RaisesEveryFailureAndLogsNothing)
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
-// A write that fails half-way (here: the file-size limit) leaves the previous
-// file whole.
+// A write that fails half-way (the file-size limit) or cannot start (a
+// read-only folder) leaves the previous file whole, and is raised.
 TEST_F(ConfigurationWriter, AFailedWriteLeavesThePreviousFileWhole)
 {
     const ReglagesLanceur previous{5, 7, 14, Color::rgb(1, 2, 3), 0, false, false, 30};
     EcrireConfiguration(previous, QString());
     const QByteArray before = preferences.read();
-
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool raised = false;
-    try {
-        EcrireConfiguration(kEdgeCase, QString());
-    } catch (const IOError& error) {
-        raised = true;
-        EXPECT_EQ(error.errorNumber(), EFBIG);
-        EXPECT_TRUE(error.message().startsWith(preferences.file() + ": File too large")) << error.message().toStdString();
+    const QStringList names = NamesIn(preferences.path());
+    const struct {
+        const char* what;
+        std::function<bool()> makeWritesFail; // run in the child
+        int expected;
+        const char* reason;
+    } rows[] = {
+        {"the disk full half-way", [] { FailWritesPast(100); return true; }, EFBIG, ": File too large"},
+        {"a read-only folder", [this] { return MakeFolderReadOnly(preferences.path()); }, EROFS, ": Read-only file system"},
+    };
+    for (const auto& row : rows) {
+        const ChildEnd end = RunInChild([&] {
+            if (!row.makeWritesFail())
+                return 3;
+            log.lines.clear();
+            try {
+                EcrireConfiguration(kEdgeCase, QString());
+            } catch (const IOError& error) {
+                const bool named = error.message().startsWith(preferences.file() + row.reason);
+                return error.errorNumber() == row.expected && named && log.lines.isEmpty() ? 0 : 2;
+            }
+            return 1;
+        });
+        ASSERT_TRUE(end.exited) << row.what;
+        ASSERT_NE(end.code, 3) << row.what << ": the folder could not be made read-only";
+        EXPECT_EQ(end.code, 0) << row.what << (end.code == 1 ? ": nothing raised" : ": another failure raised, or logged");
+        EXPECT_EQ(preferences.read(), before) << row.what;
+        EXPECT_EQ(NamesIn(preferences.path()), names) << row.what << ": no temporary file is left beside it";
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
-
-    EXPECT_TRUE(raised);
-    EXPECT_EQ(preferences.read(), before);
-    EXPECT_EQ(QDir(preferences.path()).entryList(QDir::Files), QStringList{"fr.moxel.launcher.plist"})
-        << "no temporary file is left beside it";
 }
 
 } // namespace

@@ -43,6 +43,25 @@ TEST_F(SettingsWindowTest, OkAppliesTheWindowSavesAndCloses)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
+TEST_F(SettingsWindowTest, OkOnAFileWithATypoWritesEverySettingAndKeepsTheHiddenPaths)
+{
+    preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n"
+                                       "  <key>AppsMasquees</key>\n  <array>\n"
+                                       "    <string>/Applications/A.app</string>\n"
+                                       "    <string>/Applications/Tom &amp; Jerry.app</string>\n  </array>\n"));
+    Window2& window = open();
+    choose(window.PopupMenuLinesNum(), "7");
+    click(window.Btn_Ok());
+    ASSERT_TRUE(settingsWindowGone());
+    const QByteArray written = preferences.read();
+    EXPECT_EQ(valueAfter(written, "NombreLignes"), "<integer>7</integer>");
+    EXPECT_EQ(valueAfter(written, "PeriodePopularApps"), "<integer>90</integer>");
+    EXPECT_TRUE(written.contains("  <key>AppsMasquees</key>\n  <array>\n"
+                                 "    <string>/Applications/A.app</string>\n"
+                                 "    <string>/Applications/Tom &amp; Jerry.app</string>\n  </array>\n"));
+    EXPECT_TRUE(dialogs.boxes.isEmpty());
+}
+
 TEST_F(SettingsWindowTest, OkThatCannotSaveKeepsTheWindowOpenAndSaysWhy)
 {
     for (const bool french : {true, false}) {

@@ -8,15 +8,23 @@
 
 namespace platform::linux_impl {
 
-std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
+std::unique_ptr<QFile> OpenRegularFile(const QString& path)
 {
     // Opening a pipe would wait for a writer, reading a device might not end.
     if (!QFileInfo(path).isFile())
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+}
+
+std::optional<QByteArray> ReadBoundedFile(const QString& path, qint64 maxBytes)
+{
+    const std::unique_ptr<QFile> file = OpenRegularFile(path);
+    if (!file)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    return ReadAtMost(file, maxBytes);
+    return ReadAtMost(*file, maxBytes);
 }
 
 QByteArray ReadBundleInfoPlist(const QString& bundlePath)

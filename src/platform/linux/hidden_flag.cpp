@@ -1,12 +1,13 @@
 #include "platform/hidden_flag.h"
 
 #include "platform/bounded_read.h"
+#include "platform/errors.h"
+#include "platform/file_replacement.h"
 #include "platform/system_log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // File managers hide the names that the `.hidden` file of a folder lists,
 // one exact name a line.
@@ -72,14 +73,15 @@ public:
                 return;
         }
 
-        // Written whole to a temporary file and renamed, so that a failure
-        // never leaves the folder's list cut short.
-        QSaveFile out(listFile);
-        if (!out.open(QIODevice::WriteOnly))
-            return;
+        // The list is also other programs': a failed save leaves it as it was.
+        QByteArray content;
         for (const QByteArray& line : lines)
-            out.write(line + '\n');
-        out.commit();
+            content += line + '\n';
+        try {
+            ReplaceFile(listFile, content);
+        } catch (const IOError& error) {
+            SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + error.message());
+        }
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::linux_impl {
@@ -16,8 +18,18 @@ struct IcnsEntry {
     qsizetype maskLength = 0; // (0: none)
 };
 
-// The decodable pictures of an .icns file, in file order; none when the bytes
-// are not an .icns container. Only the chunk headers are read.
+// Reads `length` bytes at `offset` of an .icns file; none when the file holds
+// fewer there or cannot be read. May be called from any thread.
+using IcnsReader = std::function<std::optional<QByteArray>(qsizetype offset, qsizetype length)>;
+
+// A reader over bytes in memory.
+IcnsReader IcnsReaderOf(QByteArray icns);
+
+// The decodable pictures of an .icns file of `fileSize` bytes, in file order;
+// none when it is not an .icns container. Only the chunk headers (and the
+// first bytes of compressed data, to tell its form) are read, and at most a
+// few hundred chunks are looked at.
+std::vector<IcnsEntry> ReadIcnsEntries(const IcnsReader& read, qsizetype fileSize);
 std::vector<IcnsEntry> ReadIcnsEntries(const QByteArray& icns);
 
 // The entry that best suits drawing at `pixels` × `pixels`, as macOS picks
@@ -26,7 +38,14 @@ const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels
 
 // Decodes one entry: PNG through Qt, JPEG 2000 through libopenjp2 (no
 // larger than needed to cover `atLeast` pixels; 0: whole), the older forms
-// through Qt's ICNS image plugin. A null image when its data is corrupt.
+// directly. Each is checked from its header first: a picture whose header
+// declares another size than the entry's, or asks more than an icon needs,
+// is refused before it is decoded. A null image when its data is corrupt.
+QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast = 0);
 QImage DecodeIcnsEntry(const QByteArray& icns, const IcnsEntry& entry, int atLeast = 0);
+
+// Pixels decoded so far by this process, whether the picture turned out
+// whole or not: what tests count to bound the work one icon may cause.
+qint64 IcnsPixelsDecoded();
 
 } // namespace platform::linux_impl

@@ -7,9 +7,34 @@
 
 namespace platform::linux_impl {
 
-IcnsWorkspaceImage::IcnsWorkspaceImage(QByteArray icns, std::vector<IcnsEntry> entries)
-    : icns_(std::move(icns)), entries_(std::move(entries))
+namespace {
+
+// A hostile file may hold a dozen pictures that each fail only once decoded
+// (a PNG cut short at its end): after this many failures the icon is taken
+// as having none, so that its cost stays that of a few pictures.
+constexpr int kMaxFailedPictures = 2;
+
+// All one icon may read of its file, every picture and mask included.
+constexpr qint64 kMaxBytesPerIcon = 16 * 1024 * 1024;
+
+} // namespace
+
+IcnsWorkspaceImage::IcnsWorkspaceImage(IcnsReader read, std::vector<IcnsEntry> entries, NoPictureNotice noPicture)
+    : read_(std::move(read)), entries_(std::move(entries)), noPicture_(std::move(noPicture))
 {
+}
+
+IcnsWorkspaceImage::IcnsWorkspaceImage(const QByteArray& icns, std::vector<IcnsEntry> entries)
+    : IcnsWorkspaceImage(IcnsReaderOf(icns), std::move(entries))
+{
+}
+
+std::optional<QByteArray> IcnsWorkspaceImage::read(qsizetype offset, qsizetype length)
+{
+    if (length < 0 || length > kMaxBytesPerIcon - bytesRead_)
+        return std::nullopt;
+    bytesRead_ += length;
+    return read_(offset, length);
 }
 
 qint64 IcnsWorkspaceImage::maximumPixelWidth() const
@@ -26,12 +51,17 @@ void IcnsWorkspaceImage::setSize(double width, double height)
 
 QImage IcnsWorkspaceImage::representationFor(int pixels, bool keep)
 {
+    const IcnsReader read = [this](qsizetype offset, qsizetype length) { return this->read(offset, length); };
     std::vector<IcnsEntry> candidates = entries_;
     while (const IcnsEntry* entry = BestIcnsEntry(candidates, pixels)) {
         const auto found = decoded_.find(entry->offset);
-        const QImage picture = found != decoded_.end() ? found->second : DecodeIcnsEntry(icns_, *entry, keep ? 0 : pixels);
+        if (found == decoded_.end() && failures_ >= kMaxFailedPictures)
+            break;
+        const QImage picture = found != decoded_.end() ? found->second : DecodeIcnsEntry(read, *entry, keep ? 0 : pixels);
         if (found == decoded_.end() && (keep || picture.isNull()))
             decoded_.emplace(entry->offset, picture);
+        if (found == decoded_.end() && picture.isNull())
+            ++failures_;
         if (!picture.isNull())
             return picture;
         candidates.erase(candidates.begin() + (entry - candidates.data()));
@@ -79,8 +109,16 @@ QImage IcnsWorkspaceImage::render(int pixels)
 {
     if (pixels < 1)
         return QImage();
+    QImage decoded;
+    try {
+        decoded = representationFor(pixels, false);
+    } catch (const IOError&) {
+        if (noPicture_)
+            noPicture_(pixels);
+        throw;
+    }
     // Scaled in premultiplied form, so that no colour bleeds in from transparent pixels.
-    const QImage source = representationFor(pixels, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = std::move(decoded).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.isNull() || source.size() == QSize(pixels, pixels))
         return source;
     return source.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -3,15 +3,20 @@
 #include "platform/linux/icns_file.h"
 #include "platform/workspace_icons.h"
 
+#include <functional>
 #include <map>
 
 namespace platform::linux_impl {
 
 // A workspace image over the pictures of an .icns file. Each picture is
-// decoded only when a draw or a render needs it.
+// read and decoded only when a draw or a render needs it.
 class IcnsWorkspaceImage final : public WorkspaceImage {
 public:
-    IcnsWorkspaceImage(QByteArray icns, std::vector<IcnsEntry> entries);
+    // Told the pixels of a render that found no picture to decode.
+    using NoPictureNotice = std::function<void(int pixels)>;
+
+    IcnsWorkspaceImage(IcnsReader read, std::vector<IcnsEntry> entries, NoPictureNotice noPicture = {});
+    IcnsWorkspaceImage(const QByteArray& icns, std::vector<IcnsEntry> entries);
 
     bool isValid() const override { return !entries_.empty(); }
     qint64 maximumPixelWidth() const override;
@@ -26,13 +31,19 @@ public:
 
 private:
     // The decoded picture for drawing at `pixels`: the best entry, else the
-    // next best when its data is corrupt. Kept for later draws when `keep`;
-    // otherwise decoded only as large as `pixels` needs, and forgotten. A
-    // corrupt entry is remembered either way. Throws IOError when none decodes.
+    // next best when its data is corrupt, as long as few have failed. Kept
+    // for later draws when `keep`; otherwise decoded only as large as
+    // `pixels` needs, and forgotten. A corrupt entry is remembered either
+    // way. Throws IOError when none decodes.
     QImage representationFor(int pixels, bool keep);
+    // The file's bytes at that place, within what one icon may read.
+    std::optional<QByteArray> read(qsizetype offset, qsizetype length);
 
-    QByteArray icns_;
+    IcnsReader read_;
     std::vector<IcnsEntry> entries_;
+    NoPictureNotice noPicture_;
+    int failures_ = 0;      // pictures that did not decode
+    qint64 bytesRead_ = 0;
     std::map<qsizetype, QImage> decoded_; // by the entry's offset in the file
     // Workspace icons come at 32 × 32 points until sized otherwise.
     double width_ = 32;

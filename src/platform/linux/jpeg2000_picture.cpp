@@ -29,6 +29,12 @@ constexpr int kMaxPrecision = 16;
 // stays under 50 MB at 1,024 pixels.
 constexpr int kMinPrecinctExponent = 4;   // 16 samples a side
 constexpr int kMinCodeBlockExponents = 6; // width's and height's together: 64 samples
+constexpr int kMaxLevels = 32;            // as many as the format allows
+// How much larger than the size asked the smallest resolution a stream can
+// be decoded at may be: twice, as a picture of the next size up would be,
+// and up to 256 pixels whatever the size asked.
+constexpr quint64 kMaxOversize = 2;
+constexpr quint64 kAlwaysDecodedSide = 256;
 
 // The compressed picture is never larger than its raw pixels.
 qsizetype maxStreamBytes(int side)
@@ -36,14 +42,12 @@ qsizetype maxStreamBytes(int side)
     return qsizetype(side) * side * 4 + kHeaderAllowanceBytes;
 }
 
-// The codestream: the stream itself, or the contents of a JP2 file's
-// codestream box. Empty when there is none.
-QByteArrayView codestreamOf(QByteArrayView data)
+// The boxes of a JP2 file (or of a box holding boxes), in order: calls
+// `visit` with each box's type and contents until it returns true. False
+// when the boxes are malformed before that.
+template <typename Visit>
+bool forEachBox(QByteArrayView data, Visit visit)
 {
-    if (data.startsWith(kCodestreamStart))
-        return data;
-    if (!data.startsWith(kJp2Signature))
-        return {};
     qsizetype at = 0;
     while (data.size() - at >= 8) {
         quint64 length = qFromBigEndian<quint32>(data.data() + at);
@@ -58,12 +62,61 @@ QByteArrayView codestreamOf(QByteArrayView data)
             length = quint64(data.size() - at);
         }
         if (length < quint64(header) || length > quint64(data.size() - at))
-            return {};
-        if (type == "jp2c")
-            return data.sliced(at + header, qsizetype(length) - header);
+            return false;
+        if (visit(type, data.sliced(at + header, qsizetype(length) - header)))
+            return true;
         at += qsizetype(length);
     }
-    return {};
+    return false;
+}
+
+// The codestream: the stream itself, or the contents of a JP2 file's
+// codestream box. Empty when there is none.
+QByteArrayView codestreamOf(QByteArrayView data)
+{
+    if (data.startsWith(kCodestreamStart))
+        return data;
+    if (!data.startsWith(kJp2Signature))
+        return {};
+    QByteArrayView codestream;
+    forEachBox(data, [&codestream](QByteArrayView type, QByteArrayView contents) {
+        if (type != "jp2c")
+            return false;
+        codestream = contents;
+        return true;
+    });
+    return codestream;
+}
+
+// Whether the colour space a JP2 file's header names is one a picture is
+// shown in as decoded: sRGB or grey, or an ICC profile. sYCC, CMYK and the
+// rest would need converting, so they are refused before decoding. A bare
+// codestream names none.
+bool colourSpaceShown(QByteArrayView data)
+{
+    if (!data.startsWith(kJp2Signature))
+        return true;
+    constexpr quint32 kSrgb = 16, kGrey = 17;
+    bool shown = true;
+    forEachBox(data, [&shown](QByteArrayView type, QByteArrayView contents) {
+        if (type != "jp2h")
+            return type == "jp2c"; // the header comes before the codestream
+        forEachBox(contents, [&shown](QByteArrayView inner, QByteArrayView colour) {
+            if (inner != "colr")
+                return false;
+            // Its method (1: an enumerated colour space, four bytes after
+            // precedence and approximation), else a profile.
+            if (colour.size() < 3 || (colour[0] == 1 && colour.size() < 7)) {
+                shown = false;
+            } else if (colour[0] == 1) {
+                const quint32 space = qFromBigEndian<quint32>(colour.data() + 3);
+                shown = space == kSrgb || space == kGrey;
+            }
+            return true; // the first colour specification is the one that counts
+        });
+        return true;
+    });
+    return shown;
 }
 
 struct SizeMarker {
@@ -106,13 +159,15 @@ std::optional<SizeMarker> readSizeMarker(QByteArrayView codestream)
 }
 
 // Whether a coding style (of a COD or COC segment, from its decomposition
-// levels on) stays within the bounds above; `precincts`: it lists precinct sizes.
-bool codingStyleBounded(QByteArrayView style, bool precincts)
+// levels on) stays within the bounds above; `precincts`: it lists precinct
+// sizes. Lowers `levels` to its decomposition levels when fewer.
+bool codingStyleBounded(QByteArrayView style, bool precincts, int& levels)
 {
     constexpr qsizetype kFixedBytes = 5; // levels, code-block width and height, code-block style, transform
     if (style.size() < kFixedBytes)
         return false;
     const auto byte = [style](qsizetype at) { return int(uchar(style[at])); };
+    levels = std::min(levels, byte(0));
     if (byte(1) + 2 + byte(2) + 2 < kMinCodeBlockExponents)
         return false;
     if (!precincts)
@@ -130,7 +185,8 @@ bool codingStyleBounded(QByteArrayView style, bool precincts)
 
 // Whether every coding style of the codestream, in its main header and in
 // each tile-part's header, is bounded. False too when a header is malformed.
-bool codingStylesBounded(QByteArrayView codestream)
+// `levels`: the fewest decomposition levels any of them names.
+bool codingStylesBounded(QByteArrayView codestream, int& levels)
 {
     constexpr quint16 kCod = 0xff52, kCoc = 0xff53, kSot = 0xff90, kSod = 0xff93, kEoc = 0xffd9;
     const char* bytes = codestream.data();
@@ -168,10 +224,10 @@ bool codingStylesBounded(QByteArrayView codestream)
             tilePartEnd = tilePartLength != 0 ? at + qsizetype(tilePartLength) : 0;
             inTilePart = true;
         } else if (marker == kCod) { // its flags, progression, layers (two bytes) and transform, then the style
-            if (segment.size() < 5 || !codingStyleBounded(segment.sliced(5), uchar(segment[0]) & 1))
+            if (segment.size() < 5 || !codingStyleBounded(segment.sliced(5), uchar(segment[0]) & 1, levels))
                 return false;
         } else if (marker == kCoc) { // the component (one byte: at most four of them), its flags, then the style
-            if (segment.size() < 2 || !codingStyleBounded(segment.sliced(2), uchar(segment[1]) & 1))
+            if (segment.size() < 2 || !codingStyleBounded(segment.sliced(2), uchar(segment[1]) & 1, levels))
                 return false;
         }
         at += 2 + length;
@@ -235,13 +291,18 @@ int eightBits(OPJ_INT32 value, const opj_image_comp_t& component)
     return precision >= 8 ? int(v >> (precision - 8)) : int(v * 255 / ((1 << precision) - 1));
 }
 
+// Whether pictures of that colour space are shown as decoded.
+bool colourSpaceShown(OPJ_COLOR_SPACE space)
+{
+    return space != OPJ_CLRSPC_SYCC && space != OPJ_CLRSPC_EYCC && space != OPJ_CLRSPC_CMYK;
+}
+
 // The decoded components as an ARGB picture: grey or RGB, with alpha when
 // there is a fourth (or second) component or one marked as alpha.
 QImage toImage(const opj_image_t& image, quint64 width)
 {
     const int count = int(image.numcomps);
-    if (count < 1 || count > kMaxComponents || image.color_space == OPJ_CLRSPC_SYCC
-        || image.color_space == OPJ_CLRSPC_EYCC || image.color_space == OPJ_CLRSPC_CMYK)
+    if (count < 1 || count > kMaxComponents || !colourSpaceShown(image.color_space))
         return {};
     const opj_image_comp_t* components = image.comps;
     for (int c = 0; c < count; ++c) {
@@ -267,16 +328,33 @@ QImage toImage(const opj_image_t& image, quint64 width)
     if (colours == 1)
         colour[1] = colour[2] = colour[0];
 
-    QImage picture(static_cast<int>(width), static_cast<int>(width), QImage::Format_ARGB32);
+    // Premultiplied already, as the picture is scaled and drawn.
+    QImage picture(static_cast<int>(width), static_cast<int>(width), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return {};
+    // Unsigned 8-bit samples, as icons have, are only clamped: the general
+    // scaling below was a tenth of a decode's time.
+    bool eightBitSamples = true;
+    for (int c = 0; c < count; ++c)
+        eightBitSamples = eightBitSamples && components[c].prec == 8 && !components[c].sgnd;
+    const OPJ_INT32* red = components[colour[0]].data;
+    const OPJ_INT32* green = components[colour[1]].data;
+    const OPJ_INT32* blue = components[colour[2]].data;
+    const OPJ_INT32* opacity = alpha >= 0 ? components[alpha].data : nullptr;
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         const qsizetype row = qsizetype(y) * picture.width();
         for (int x = 0; x < picture.width(); ++x) {
             const qsizetype at = row + x;
-            const auto sample = [&](int c) { return eightBits(components[c].data[at], components[c]); };
-            line[x] = qRgba(sample(colour[0]), sample(colour[1]), sample(colour[2]), alpha >= 0 ? sample(alpha) : 255);
+            QRgb pixel;
+            if (eightBitSamples) {
+                const auto byte = [](OPJ_INT32 value) { return std::clamp<OPJ_INT32>(value, 0, 255); };
+                pixel = qRgba(byte(red[at]), byte(green[at]), byte(blue[at]), opacity ? byte(opacity[at]) : 255);
+            } else {
+                const auto sample = [&](int c) { return eightBits(components[c].data[at], components[c]); };
+                pixel = qRgba(sample(colour[0]), sample(colour[1]), sample(colour[2]), alpha >= 0 ? sample(alpha) : 255);
+            }
+            line[x] = qPremultiply(pixel);
         }
     }
     return picture;
@@ -289,14 +367,22 @@ bool IsJpeg2000(QByteArrayView data)
     return data.startsWith(kJp2Signature) || data.startsWith(kCodestreamStart);
 }
 
-QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast)
+QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast, qint64* decodedPixels)
 {
-    if (side < 1 || data.size() > maxStreamBytes(side))
+    if (decodedPixels)
+        *decodedPixels = 0;
+    if (side < 1 || data.size() > maxStreamBytes(side) || !colourSpaceShown(data))
         return {};
     const QByteArrayView codestream = codestreamOf(data);
     const std::optional<SizeMarker> declared = readSizeMarker(codestream);
+    int levels = kMaxLevels;
     if (!declared || declared->width != quint64(side) || declared->height != quint64(side)
-        || declared->tiles > kMaxTiles || !codingStylesBounded(codestream))
+        || declared->tiles > kMaxTiles || !codingStylesBounded(codestream, levels))
+        return {};
+    // A stream of few levels decodes nothing smaller than its lowest
+    // resolution: refused when that is far larger than the size asked.
+    const quint64 lowestSide = (quint64(side) + (quint64(1) << levels) - 1) >> levels;
+    if (atLeast > 0 && lowestSide > std::max(quint64(atLeast) * kMaxOversize, kAlwaysDecodedSide))
         return {};
 
     const bool bare = codestream.data() == data.data();
@@ -326,7 +412,8 @@ QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast)
     opj_image_t* header = nullptr;
     const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
     const std::unique_ptr<opj_image_t, ImageFree> image(header);
-    if (!headerRead || !image || image->x1 - image->x0 != OPJ_UINT32(side) || image->y1 - image->y0 != OPJ_UINT32(side))
+    if (!headerRead || !image || image->x1 - image->x0 != OPJ_UINT32(side) || image->y1 - image->y0 != OPJ_UINT32(side)
+        || !colourSpaceShown(image->color_space))
         return {};
 
     // Each level left out halves the side: stop at the last that still covers the size asked.
@@ -338,9 +425,11 @@ QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast)
         }
         ++reduce;
     }
+    const quint64 decodedSide = (quint64(side) + (quint64(1) << reduce) - 1) >> reduce;
+    if (decodedPixels)
+        *decodedPixels = qint64(decodedSide * decodedSide);
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return {};
-    const quint64 decodedSide = (quint64(side) + (quint64(1) << reduce) - 1) >> reduce;
     return toImage(*image, decodedSide);
 }
 

@@ -11,8 +11,11 @@ bool IsJpeg2000(QByteArrayView data);
 // Decodes a JPEG 2000 picture that must be `side` × `side` pixels, through
 // libopenjp2. Only resolutions down to the smallest that is still at least
 // `atLeast` pixels wide are decoded (0: the full size). A null image when the
-// stream is damaged, declares another size, or asks more than an icon's
-// picture may cost: the header is checked before anything is decoded.
-QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast = 0);
+// stream is damaged, declares another size or a colour space it is not shown
+// in, or asks more than an icon's picture may cost (a lowest resolution far
+// larger than `atLeast` among them): the header is checked before anything
+// is decoded. `decodedPixels`, when given, tells how many pixels the decoder
+// was asked for (0: none, refused from the header).
+QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast = 0, qint64* decodedPixels = nullptr);
 
 } // namespace platform::linux_impl

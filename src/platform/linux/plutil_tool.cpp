@@ -10,7 +10,7 @@ namespace {
 
 CommandResult usage()
 {
-    return {1, QStringLiteral("usage: plutil -extract keypath xml1 -o - file\n")};
+    return {1, QStringLiteral("usage: plutil -extract keypath xml1 -o - file\n       plutil -lint file\n")};
 }
 
 // Follows a key path ("a.b.0": dictionary keys and array indices) as plutil does.
@@ -91,6 +91,16 @@ qint64 xmlBytes(plist_t node, int depth)
     }
 }
 
+CommandResult lint(const QString& path)
+{
+    const auto bytes = ReadBoundedFile(path);
+    if (!bytes)
+        return {1, path + QStringLiteral(": file does not exist or is not readable or is not a regular file\n")};
+    if (!ParsePlistNode(*bytes))
+        return {1, path + QStringLiteral(": Property List error: not a property list\n")};
+    return {0, path + QStringLiteral(": OK\n")};
+}
+
 CommandResult extractAsXml(const QString& keyPath, const QString& path)
 {
     const auto bytes = ReadBoundedFile(path);
@@ -129,8 +139,12 @@ CommandResult PlutilExtractAsXml(const QString& keyPath, const QString& path, co
 // small XML property list; status 1 with a message when the file cannot be
 // read or parsed, holds no such value, or the value cannot be written as
 // XML within 1 MB.
+// "plutil -lint FILE": "FILE: OK" and status 0 when the file parses as a
+// property list; status 1 with a message otherwise.
 CommandResult RunPlutilTool(const QStringList& arguments)
 {
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("-lint"))
+        return lint(arguments[1]);
     if (arguments.size() != 6 || arguments[0] != QLatin1String("-extract") || arguments[2] != QLatin1String("xml1")
         || arguments[3] != QLatin1String("-o") || arguments[4] != QLatin1String("-"))
         return usage();

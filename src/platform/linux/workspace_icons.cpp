@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QSet>
+
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace platform {
 namespace {
@@ -48,6 +53,70 @@ QImage drawGenericApplicationIcon(int side)
     return icon;
 }
 
+// Reads parts of an open icon file.
+linux_impl::IcnsReader readerOver(QFile& file)
+{
+    return [&file](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
+        if (!file.seek(offset))
+            return std::nullopt;
+        QByteArray bytes = file.read(length);
+        if (bytes.size() != length)
+            return std::nullopt;
+        return bytes;
+    };
+}
+
+// Reads parts of the icon file at `path`, opening it for each read, so that
+// no image holds a file open while it waits to be drawn.
+linux_impl::IcnsReader readerOf(const QString& path)
+{
+    return [path](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
+        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(path);
+        if (!file)
+            return std::nullopt;
+        return readerOver(*file)(offset, length);
+    };
+}
+
+// Names one version of an icon file: its path, and what changes when it is
+// replaced or rewritten.
+QString versionOf(const QString& path, const QFile& file)
+{
+    struct stat status {};
+    if (::fstat(file.handle(), &status) != 0)
+        return QString();
+    return QStringLiteral("%1\n%2:%3:%4:%5.%6")
+        .arg(path)
+        .arg(quint64(status.st_dev))
+        .arg(quint64(status.st_ino))
+        .arg(qint64(status.st_size))
+        .arg(qint64(status.st_mtim.tv_sec))
+        .arg(qint64(status.st_mtim.tv_nsec));
+}
+
+// The icon files whose render found no picture that decodes, by version and
+// size: the file icon then shows the generic picture without reading and
+// decoding each of them again, on the main thread.
+class IconsWithoutPicture {
+public:
+    void add(const QString& version, int pixels)
+    {
+        const std::lock_guard lock(mutex_);
+        known_.insert(key(version, pixels));
+    }
+    bool contains(const QString& version, int pixels)
+    {
+        const std::lock_guard lock(mutex_);
+        return known_.contains(key(version, pixels));
+    }
+
+private:
+    static QString key(const QString& version, int pixels) { return version + QLatin1Char('@') + QString::number(pixels); }
+
+    std::mutex mutex_;
+    QSet<QString> known_;
+};
+
 class LinuxWorkspaceIcons final : public WorkspaceIcons {
 public:
     std::unique_ptr<WorkspaceImage> iconForFile(const QString& path) override
@@ -60,13 +129,19 @@ public:
         const QString iconPath = bundleIconPath(path, iconFile);
         if (iconPath.isEmpty())
             return nullptr;
-        auto icns = linux_impl::ReadBoundedFile(iconPath);
-        if (!icns)
+        // Only the table of chunks is read here; each picture when it is drawn.
+        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(iconPath);
+        if (!file || file->size() > linux_impl::kMaxBundleFileBytes)
             return nullptr;
-        auto entries = linux_impl::ReadIcnsEntries(*icns);
+        auto entries = linux_impl::ReadIcnsEntries(readerOver(*file), file->size());
         if (entries.empty())
             return nullptr;
-        return std::make_unique<linux_impl::IcnsWorkspaceImage>(std::move(*icns), std::move(entries));
+        const QString version = versionOf(iconPath, *file);
+        auto noPicture = [this, version](int pixels) {
+            if (!version.isEmpty())
+                withoutPicture_.add(version, pixels);
+        };
+        return std::make_unique<linux_impl::IcnsWorkspaceImage>(readerOf(iconPath), std::move(entries), noPicture);
     }
 
     Picture fileIcon(const QString& path, qint64 width) override
@@ -86,7 +161,11 @@ private:
     Picture ownIcon(const QString& path, qint64 width)
     {
         try {
-            const std::unique_ptr<WorkspaceImage> image = iconForFile(path);
+            const QString iconFile =
+                linux_impl::ParseBundleDeclarations(linux_impl::ReadBundleInfoPlist(path)).iconFile;
+            if (knownWithoutPicture(bundleIconPath(path, iconFile), int(width)))
+                return nullptr;
+            const std::unique_ptr<WorkspaceImage> image = iconForBundle(path, iconFile);
             if (!image || !image->isValid())
                 return nullptr;
             QImage picture = image->render(int(width));
@@ -95,6 +174,18 @@ private:
             return nullptr;
         }
     }
+
+    // Whether a render of the icon file, as it is now, already found no
+    // picture at `width`.
+    bool knownWithoutPicture(const QString& iconPath, int width)
+    {
+        if (iconPath.isEmpty())
+            return false;
+        const std::unique_ptr<QFile> file = linux_impl::OpenRegularFile(iconPath);
+        return file && withoutPicture_.contains(versionOf(iconPath, *file), width);
+    }
+
+    IconsWithoutPicture withoutPicture_;
 };
 
 } // namespace

@@ -1,0 +1,108 @@
+// Times the rendering of a scan's icons on the render threads: BUNDLES
+// bundles (400 unless told) holding the real .icns files of tests/data/icns
+// in turn, each icon asked at 95 points and PIXEL_RATIO (2 unless told), all
+// asked then taken in order as the scan does. Prints the median of RUNS runs
+// (5 unless told) with the render threads, then with one thread, and the
+// most threads the process held meanwhile (Qt's pool's included).
+//
+//   bench_icon_renders [RUNS] [BUNDLES] [PIXEL_RATIO]
+//
+// Run it beside busy processes to see how the render threads share the
+// processors with Qt's own image work.
+#include "catalogue/icon_renders.h"
+#include "sample_bundles/sample_bundles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace {
+
+double renderAll(const QStringList& bundles, double pixelRatio)
+{
+    QElapsedTimer timer;
+    timer.start();
+    IconRenders renders;
+    std::vector<size_t> tickets;
+    for (const QString& bundle : bundles)
+        tickets.push_back(renders.ask(bundle, QStringLiteral("AppIcon"), 95, pixelRatio));
+    for (const size_t ticket : tickets)
+        renders.take(ticket);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The threads of this process now.
+int threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 400;
+    const double pixelRatio = argc > 3 ? atof(argv[3]) : 2.0;
+
+    const QDir data(QStringLiteral(MOXEL_TEST_DATA "/icns"));
+    std::vector<QByteArray> icons;
+    for (const QString& name : data.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name)) {
+        QFile file(data.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            icons.push_back(file.readAll());
+    }
+    QTemporaryDir root;
+    QStringList bundles;
+    for (int i = 0; i < count; ++i) {
+        const QString bundle = root.filePath(QStringLiteral("App%1.app").arg(i));
+        sample_bundles::WriteFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), icons[size_t(i) % icons.size()]);
+        bundles.append(bundle);
+    }
+
+    const int threads = RenderThreads();
+    const int idle = threadCount();
+    std::atomic<bool> done{false};
+    std::atomic<int> most{0};
+    std::thread watch([&] { // itself one thread more
+        while (!done) {
+            most = std::max(most.load(), threadCount());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    std::vector<double> parallel, single;
+    for (int run = 0; run < runs; ++run) {
+        SetRenderThreads(threads);
+        parallel.push_back(renderAll(bundles, pixelRatio));
+        SetRenderThreads(1);
+        single.push_back(renderAll(bundles, pixelRatio));
+    }
+    done = true;
+    watch.join();
+    std::printf("%d icons at pixel ratio %g: %.1f ms on %d render threads, %.1f ms on one; ratio %.2f; "
+                "threads at most %d (%d before)\n",
+                count, pixelRatio, median(parallel), threads, median(single), median(parallel) / median(single),
+                most.load() - 1, idle);
+    return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Replaces the file at `path` with `bytes`, or leaves it byte for byte as it
+// was. The bytes go to a new temporary file beside it, every write checked,
+// synced, then renamed over it and the folder synced; on any failure the
+// temporary file is removed. A file that existed keeps its permission bits.
+// When `path` is a symbolic link, the file it finally leads to is replaced
+// and the link stays as it is. Leftovers of earlier saves of that file that
+// were killed part-way are removed first. Raises IOError ("PATH: reason")
+// carrying the system's error code.
+void ReplaceFile(const QString& path, const QByteArray& bytes);
+
+} // namespace platform

@@ -1,0 +1,133 @@
+#include "support/failing_writes.h"
+
+#include <QDir>
+#include <QFile>
+#include <csignal>
+#include <cstdio>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void killSelf(int)
+{
+    kill(getpid(), SIGKILL);
+}
+
+bool writeWhole(const char* path, const QByteArray& text)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, text.constData(), size_t(text.size())) == text.size();
+    close(fd);
+    return ok;
+}
+
+void limitFileSize(rlim_t bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+} // namespace
+
+ChildEnd RunInChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr); // buffered output would otherwise be printed twice
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    ChildEnd end;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return end;
+    end.exited = WIFEXITED(status);
+    end.code = end.exited ? WEXITSTATUS(status) : -1;
+    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return end;
+}
+
+void FailWritesPast(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    limitFileSize(bytes);
+}
+
+void KillWriterPast(rlim_t bytes)
+{
+    struct sigaction action {};
+    action.sa_handler = killSelf;
+    sigaction(SIGXFSZ, &action, nullptr);
+    limitFileSize(bytes);
+}
+
+bool MakeFolderReadOnly(const QString& folder)
+{
+    if (geteuid() == 0) {
+        if (unshare(CLONE_NEWNS) != 0)
+            return false;
+    } else {
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        writeWhole("/proc/self/setgroups", "deny");
+        if (!writeWhole("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1")
+            || !writeWhole("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+           && mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+bool DenyUnnamedFiles()
+{
+#if defined(__x86_64__)
+    constexpr __u32 kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 kArch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    // openat(dirfd, path, flags, mode) with the bit of O_TMPFILE that is not
+    // O_DIRECTORY fails; every other call goes through.
+    constexpr __u32 kUnnamedBit = 020000000;
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedBit, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+QStringList NamesIn(const QString& folder)
+{
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    names.sort();
+    return names;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <sys/resource.h>
+
+// Ways of making a write really fail, each used inside a forked child so the
+// test process keeps its own limits, signals and mounts.
+
+struct ChildEnd {
+    bool exited = false; // ended by _exit, with `code`
+    int code = -1;
+    int signal = 0; // the signal that ended it otherwise
+};
+
+// Runs `body` in a forked child, which ends with _exit(body()).
+ChildEnd RunInChild(const std::function<int()>& body);
+
+// In the child: writes past `bytes` fail with EFBIG after writing what fits.
+void FailWritesPast(rlim_t bytes);
+
+// In the child: a write past `bytes` gets the process killed with SIGKILL,
+// leaving behind whatever it had written.
+void KillWriterPast(rlim_t bytes);
+
+// In the child: `folder` becomes read-only, through a read-only bind mount in
+// a private mount namespace (permission bits do not stop root). False when
+// the system refuses.
+bool MakeFolderReadOnly(const QString& folder);
+
+// In the child: files can only be made with a name, as on file systems
+// without unnamed temporary files (NFS, most FUSE ones): opening with
+// O_TMPFILE fails with EOPNOTSUPP. False when the system refuses.
+bool DenyUnnamedFiles();
+
+// The names in `folder` other than "." and "..", hidden ones included, sorted.
+QStringList NamesIn(const QString& folder);

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ftw.h>
 #include <functional>
 
 using namespace launcher_runs;
@@ -141,6 +142,18 @@ bool WriteHiddenPreferences(const QString& root, const QString& home)
         document.toUtf8());
 }
 
+// Removes a tree whatever its names: Qt's own removal decodes names, and
+// cannot reach a file whose name is not UTF-8.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+void RemoveTree(const QString& root)
+{
+    ::nftw(QFile::encodeName(root).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 double Ratio(qint64 value, qint64 of)
 {
     return of > 0 ? double(value) / double(of) : 0;
@@ -235,6 +248,8 @@ int main(int argc, char** argv)
                             Ratio(ms, ordinaryMs), kb / 1024.0, Ratio(kb, ordinaryKb),
                             within ? "" : "  OVER THE TARGET (3x time, 2x memory)");
         }
+        for (const QTemporaryDir& tree : trees)
+            RemoveTree(tree.path());
     }
     return readersWithinBounds && withinTarget ? 0 : 1;
 }

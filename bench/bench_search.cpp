@@ -165,6 +165,7 @@ int main(int argc, char** argv)
         field->setText(prefix);
         QApplication::processEvents();
         std::vector<double> samples, searches;
+        size_t matches = 0;
         QElapsedTimer timer;
         for (int i = 0; i < rounds; ++i) {
             timer.start();
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
             searches.push_back(timer.nsecsElapsed() / 1e6);
             QApplication::processEvents(); // paints what the key changed
             samples.push_back(timer.nsecsElapsed() / 1e6);
+            matches = window.apps.size();
             // Back to the prefix, its repaint done before the next key.
             field->setText(prefix);
             QApplication::processEvents();
@@ -181,7 +183,7 @@ int main(int argc, char** argv)
         const Timing keystroke{samples[samples.size() / 2], samples.back()};
         worstMedian = std::max(worstMedian, keystroke.median);
         std::printf("  keystroke making \"%s\" (%zu matches): %.3f / %.3f, of which the search %.3f\n",
-                    qPrintable(typed), window.apps.size(), keystroke.median, keystroke.worst,
+                    qPrintable(typed), matches, keystroke.median, keystroke.worst,
                     searches[searches.size() / 2]);
     }
 

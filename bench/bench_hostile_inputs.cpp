@@ -1,17 +1,45 @@
-// Runs every reader of outside bytes over its regression cases (the inputs
-// that once crashed, hung or blew up a reader) and prints, per reader, the
-// slowest case and the case that took the most memory, against the bounds of
-// 2 s and 64 MB. Each reader runs in its own process, through its fuzz
-// target's input runner.
-// Usage: bench_hostile_inputs
+// Two measures of what hostile input costs:
+//
+// 1. Every reader of outside bytes over its regression cases (the inputs
+//    that once crashed, hung or blew up a reader): per reader, the slowest
+//    case and the case that took the most memory, against the bounds of 2 s
+//    and 64 MB. Each reader runs in its own process, through its fuzz
+//    target's input runner.
+// 2. The launcher's start-up, to its first painted page, over trees of N
+//    bundles each holding the same hostile file, beside the same tree with
+//    ordinary bundles (real icons), in one run: a hostile folder may cost a
+//    small constant times an ordinary one (3 times its time, under 2 times
+//    its peak memory), not minutes. The shapes: icons whose pictures all fail
+//    at their last bytes; a 1,024-pixel JPEG 2000 icon with one resolution,
+//    small code-blocks and precincts, in sYCC and left valid in sRGB; a
+//    3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
+//    hidden paths that each run as far as a real bundle's path; every other
+//    bundle named with a byte that is not UTF-8.
+//
+// Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
+// (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
+// 900 s; the closing figures are taken at 200,2000).
+
+#include "bench_tree.h"
+#include "launcher_runs.h"
+#include "settings/preferences_file.h"
+#include "settings/preferences_keys.h"
+#include "support/hostile_bundles.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <ftw.h>
+#include <functional>
 
-int main()
+using namespace launcher_runs;
+
+namespace {
+
+bool RunReaders()
 {
     const QDir cases(QStringLiteral(MOXEL_FUZZ_CASES));
     const QStringList readers = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -48,5 +76,180 @@ int main()
                     qPrintable(found.captured(2)), qPrintable(found.captured(3)), qPrintable(memory),
                     qPrintable(found.captured(5)), passed ? "" : "  OVER A BOUND");
     }
-    return withinBounds ? 0 : 1;
+    return withinBounds;
+}
+
+// ---- Trees of hostile bundles -----------------------------------------------
+
+// Every bundle's file at `inBundle` made a hard link to `pool` (copied across
+// file systems): thousands of bundles share one hostile file as they would
+// thousands of copies.
+bool LinkIntoEveryBundle(const QString& root, const QString& inBundle, const QString& pool)
+{
+    for (const QString& bundle : BundlesUnder(root)) {
+        const QString target = bundle + inBundle;
+        QFile::remove(target);
+        if (::link(QFile::encodeName(pool).constData(), QFile::encodeName(target).constData()) != 0
+            && !QFile::copy(pool, target))
+            return false;
+    }
+    return true;
+}
+
+bool WritePool(const QString& path, const QByteArray& bytes)
+{
+    return sample_bundles::WriteFile(path, bytes);
+}
+
+struct Shape {
+    const char* name;
+    // Makes the shape out of an ordinary tree and its launcher's home; false on failure.
+    std::function<bool(const QString& root, const QString& home)> make;
+};
+
+// Every other bundle's name with a byte that is not UTF-8 where it had a
+// space: such a bundle may be left out, and the others still make a page.
+bool RenameNotUtf8(const QString& root)
+{
+    const QStringList bundles = BundlesUnder(root);
+    for (qsizetype i = 1; i < bundles.size(); i += 2) {
+        const QString& bundle = bundles[i];
+        QByteArray name = QFile::encodeName(bundle);
+        const qsizetype slash = name.lastIndexOf('/');
+        const qsizetype space = name.indexOf(' ', slash);
+        if (space < 0)
+            continue;
+        name[space] = char(0xff);
+        if (::rename(QFile::encodeName(bundle).constData(), name.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool WriteHiddenPreferences(const QString& root, const QString& home)
+{
+    // As many of the 113,000 paths as 8 MB hold.
+    const QStringList paths = hostile_bundles::HiddenPathsLike(BundlesUnder(root), 113000);
+    const QString tail = QStringLiteral("</dict>\n</plist>");
+    QString document = preferences::EnTeteDocument() + preferences::EntreeAppsMasquees(paths) + tail;
+    qsizetype count = paths.size();
+    while (document.toUtf8().size() > 8000000 && count > 0) {
+        count = count * 8000000 / document.toUtf8().size();
+        document = preferences::EnTeteDocument() + preferences::EntreeAppsMasquees(paths.mid(0, count)) + tail;
+    }
+    return sample_bundles::WriteFile(
+        home + QStringLiteral("/.config/") + QString(preferences::kIdentifiantFixe) + QStringLiteral(".plist"),
+        document.toUtf8());
+}
+
+// Removes a tree whatever its names: Qt's own removal decodes names, and
+// cannot reach a file whose name is not UTF-8.
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+void RemoveTree(const QString& root)
+{
+    ::nftw(QFile::encodeName(root).constData(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+double Ratio(qint64 value, qint64 of)
+{
+    return of > 0 ? double(value) / double(of) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const int child = RunChildIfAsked(argc, argv); child >= 0)
+        return child;
+    QCoreApplication app(argc, argv);
+    const std::vector<double> sizes = NumberList(argc > 1 ? argv[1] : nullptr, {200});
+    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 1;
+    const double pixelRatio = argc > 3 ? std::max(1.0, QString::fromLocal8Bit(argv[3]).toDouble()) : 1.0;
+    const int limitSeconds = argc > 4 ? std::max(1, QString::fromLocal8Bit(argv[4]).toInt()) : kChildSeconds;
+
+    std::printf("== Each reader over its regression cases\n");
+    const bool readersWithinBounds = RunReaders();
+
+    std::printf("\n== Start-up over trees of hostile bundles, beside the ordinary tree (real icons), pixel ratio %g\n",
+                pixelRatio);
+    QTemporaryDir pools;
+    const QString latePng = pools.filePath(QStringLiteral("late.icns"));
+    const QString sycc = pools.filePath(QStringLiteral("sycc.icns"));
+    const QString srgb = pools.filePath(QStringLiteral("srgb.icns"));
+    const QString largePlist = pools.filePath(QStringLiteral("Info.plist"));
+    const QByteArray jp2 = hostile_bundles::NoiseJpeg2000(1024, false);
+    QByteArray jp2Sycc = jp2;
+    if (const qsizetype colr = jp2.indexOf("colr"); colr >= 0)
+        qToBigEndian<quint32>(18, jp2Sycc.data() + colr + 7);
+    const QByteArray plist = hostile_bundles::LargeXmlInfoPlist(QStringLiteral("org.moxel.bench.large"));
+    if (jp2.isEmpty() || !WritePool(latePng, hostile_bundles::IcnsOfLateFailingPngs())
+        || !WritePool(sycc, hostile_bundles::IcnsOfJpeg2000(jp2Sycc)) || !WritePool(srgb, hostile_bundles::IcnsOfJpeg2000(jp2))
+        || !WritePool(largePlist, plist)) {
+        std::printf("cannot make the hostile files\n");
+        return 1;
+    }
+    const QString icon = QStringLiteral("/Contents/Resources/AppIcon.icns");
+    const Shape shapes[] = {
+        {"ordinary (real icons)", [](const QString&, const QString&) { return true; }},
+        {"PNG pictures failing at their last IDAT",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, latePng); }},
+        {"JPEG 2000, one resolution, sYCC",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, sycc); }},
+        {"JPEG 2000, one resolution, sRGB",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, srgb); }},
+        {"Info.plist of 99,000 elements",
+         [&](const QString& root, const QString&) {
+             return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);
+         }},
+        {"8 MB of hidden paths like the bundles'", WriteHiddenPreferences},
+        {"every other name not UTF-8", [](const QString& root, const QString&) { return RenameNotUtf8(root); }},
+    };
+    std::printf("hostile files: late-failing icon %lld bytes; JPEG 2000 icon %lld bytes; Info.plist %lld bytes\n",
+                static_cast<long long>(QFileInfo(latePng).size()), static_cast<long long>(QFileInfo(sycc).size()),
+                static_cast<long long>(QFileInfo(largePlist).size()));
+
+    bool withinTarget = true;
+    for (const double size : sizes) {
+        const int bundles = int(size);
+        std::vector<QTemporaryDir> trees(std::size(shapes)), homes(std::size(shapes));
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+            QDir().mkpath(homes[i].path() + QStringLiteral("/.config"));
+            if (!WriteBenchTree(trees[i].path(), bundles) || !shapes[i].make(trees[i].path(), homes[i].path())) {
+                std::printf("cannot write the tree \"%s\"\n", shapes[i].name);
+                return 1;
+            }
+        }
+        std::vector<std::vector<qint64>> times(std::size(shapes)), peaks(std::size(shapes));
+        // Side by side: each run goes through every tree in turn.
+        for (int n = 0; n < runs; ++n) {
+            for (size_t i = 0; i < std::size(shapes); ++i) {
+                const Run run = TimeLauncher(trees[i].path(), LauncherHome{homes[i].path()}, pixelRatio, limitSeconds);
+                times[i].push_back(run.ms);
+                peaks[i].push_back(run.peakKb);
+            }
+        }
+        const qint64 ordinaryMs = Median(times[0]), ordinaryKb = Median(peaks[0]);
+        std::printf("%d bundles, medians of %d run(s):\n  %-42s %12s %8s %10s %8s\n", bundles, runs, "tree",
+                    "first page", "x time", "peak MB", "x memory");
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+            const qint64 ms = Median(times[i]), kb = Median(peaks[i]);
+            const bool failed = std::find(times[i].begin(), times[i].end(), -1) != times[i].end();
+            const bool within = !failed && Ratio(ms, ordinaryMs) <= 3.0 && Ratio(kb, ordinaryKb) < 2.0;
+            if (bundles <= 200)
+                withinTarget = withinTarget && within;
+            if (failed)
+                std::printf("  %-42s no page within %d s\n", shapes[i].name, limitSeconds);
+            else
+                std::printf("  %-42s %9lld ms %7.2fx %10.1f %7.2fx%s\n", shapes[i].name, static_cast<long long>(ms),
+                            Ratio(ms, ordinaryMs), kb / 1024.0, Ratio(kb, ordinaryKb),
+                            within ? "" : "  OVER THE TARGET (3x time, 2x memory)");
+        }
+        for (const QTemporaryDir& tree : trees)
+            RemoveTree(tree.path());
+    }
+    return readersWithinBounds && withinTarget ? 0 : 1;
 }

@@ -1,186 +1,134 @@
 // Times the launcher from the start of its process to the first page painted,
-// with its folders holding a number of application bundles (500 unless told),
-// on a 1440 × 900 screen of the given pixel ratio (1 unless told). Each run
-// starts the launcher twice, side by side: with its icons rendered on every
-// processor, then on one thread only; the ratio of the two is printed, with
-// the peak resident memory of each at its first page.
+// over trees of application bundles with real icons (bench_tree.h), on a
+// 1440 × 900-point screen at each pixel ratio, beside the least work a single
+// core could do over the same tree (launcher_runs.h): each run starts both,
+// one after the other, so that both meet the same load. Prints their times,
+// their ratio and each one's peak resident memory; with two sizes or more, the
+// law of growth of time and memory against the number of bundles, and the
+// memory each application takes.
 //
-//   bench_startup [RUNS] [BUNDLES] [PIXEL_RATIO]
+//   bench_startup [RUNS] [BUNDLES,...] [PIXEL_RATIO,...] [BUSY_PROCESSES]
 //
-// The bundles are those of bench_catalogue (bench_tree.h). Each launcher is
-// this program started again as a child that does what the Moxel program
-// does (application object, launcher window, event loop), offscreen, and
-// reports once the canvas has painted a page of applications.
-#include "app/moxel.h"
+// Defaults: 3 runs, 500 bundles, pixel ratios 1 and 2, nothing else busy.
+// The figures at scale: bench_startup 3 500,5000,20000 1,2 (20,000 bundles
+// take minutes). BUSY_PROCESSES starts that many processes spinning on a
+// processor each for the whole benchmark.
 #include "bench_tree.h"
-#include "catalogue/icon_renders.h"
-#include "launcher/window1.h"
+#include "launcher_runs.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <sys/resource.h>
+#include <QThread>
+#include <map>
+
+using namespace launcher_runs;
 
 namespace {
 
-const char kChildFlag[] = "--child";
-const char kOneThreadFlag[] = "--one-thread";
-
-// ---- The child: the program up to its first painted page -------------------
-
-class FirstPageWatch : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Canvas1")) {
-            Window1* window = Window1::SharedIfOpen();
-            if (window && !window->toutesLesApps.empty() && !seen_) {
-                seen_ = true;
-                // Runs once this paint has ended.
-                QTimer::singleShot(0, [] {
-                    rusage usage{};
-                    getrusage(RUSAGE_SELF, &usage);
-                    std::printf("painted, peak %ld kB\n", usage.ru_maxrss);
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                });
-            }
-        }
-        return false;
-    }
-    bool seen() const { return seen_; }
-
-private:
-    bool seen_ = false;
+struct Point {
+    double bundles = 0;
+    double ms = 0;
+    double peakKb = 0;
 };
 
-int runChild(int argc, char** argv)
+// y = a + b·x by least squares.
+std::pair<double, double> LineThrough(const std::vector<std::pair<double, double>>& xy)
 {
-    if (argc > 2 && qstrcmp(argv[2], kOneThreadFlag) == 0)
-        SetRenderThreads(1);
-    Moxel app(argc, argv);
-    FirstPageWatch watch;
-    app.installEventFilter(&watch);
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
-    app.Run();
-    if (!watch.seen()) {
-        std::printf("no page painted\n");
-        return 1;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : xy) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
     }
-    return 0;
+    const double n = double(xy.size());
+    const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return {(sy - b * sx) / n, b};
 }
 
-// ---- The parent: the tree and the timed runs --------------------------------
-
-// A screen of 1440 × 900 points at the pixel ratio, for the offscreen platform.
-bool writeScreen(const QString& path, double pixelRatio)
+void PrintGrowth(const char* who, double pixelRatio, const std::vector<Point>& points)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QStringLiteral("{\"screens\": [{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": 1440, "
-                              "\"height\": 900, \"dpr\": %1}]}\n")
-                   .arg(pixelRatio)
-                   .toUtf8());
-    return true;
-}
-
-struct Run {
-    qint64 ms = -1;       // from the child's start to its report; -1: no page painted
-    qint64 peakKb = 0;    // the child's peak resident memory then
-};
-
-Run timeOneRun(const QString& root, const QString& home, const QString& screen, bool oneThread)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MOXEL_SYSTEM_ROOT"), root);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments{QString::fromLatin1(kChildFlag)};
-    if (oneThread)
-        arguments.append(QString::fromLatin1(kOneThreadFlag));
-    QElapsedTimer clock;
-    clock.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    Run run;
-    QByteArray output;
-    while (child.waitForReadyRead(60000)) {
-        output += child.readAll();
-        const qsizetype at = output.indexOf("painted, peak ");
-        if (at >= 0 && output.indexOf('\n', at) > at) {
-            run.ms = clock.elapsed();
-            run.peakKb = output.mid(at + 14).split(' ').first().toLongLong();
-            break;
-        }
+    if (points.size() < 2)
+        return;
+    std::vector<std::pair<double, double>> logTime, memory;
+    for (const Point& p : points) {
+        logTime.emplace_back(std::log(p.bundles), std::log(p.ms));
+        memory.emplace_back(p.bundles, p.peakKb / 1024.0);
     }
-    const bool ended = child.waitForFinished(10000) && child.exitCode() == 0;
-    if (child.state() != QProcess::NotRunning)
-        child.kill();
-    if (!ended)
-        run.ms = -1;
-    return run;
-}
-
-qint64 median(QList<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const auto [logA, exponent] = LineThrough(logTime);
+    const auto [fixedMb, mbPerBundle] = LineThrough(memory);
+    std::printf("  %s at ratio %g: time ≈ %.3g ms × N^%.2f; peak memory ≈ %.0f MB + %.1f kB × N\n", who, pixelRatio,
+                std::exp(logA), exponent, fixedMb, mbPerBundle * 1024.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
-        return runChild(argc, argv);
+    if (const int child = RunChildIfAsked(argc, argv); child >= 0)
+        return child;
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
-    const int bundles = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 500;
-    const double pixelRatio = argc > 3 ? std::max(1.0, QString::fromLocal8Bit(argv[3]).toDouble()) : 1.0;
-    QTemporaryDir tree;
-    QTemporaryDir home;
-    QDir().mkpath(home.path() + QStringLiteral("/.config"));
-    const QString screen = home.filePath(QStringLiteral("screen.json"));
-    if (!writeScreen(screen, pixelRatio)) {
-        std::printf("cannot write the screen's description\n");
+    const std::vector<double> sizes = NumberList(argc > 2 ? argv[2] : nullptr, {500});
+    const std::vector<double> ratios = NumberList(argc > 3 ? argv[3] : nullptr, {1, 2});
+    const int busyCount = argc > 4 ? std::max(0, QString::fromLocal8Bit(argv[4]).toInt()) : 0;
+    if (BenchIconFiles().isEmpty()) {
+        std::printf("no real icons in %s\n", MOXEL_TEST_DATA "/icns");
         return 1;
     }
-    if (!WriteBenchTree(tree.path(), bundles)) {
-        std::printf("cannot write the sample tree\n");
-        return 1;
-    }
-    std::printf("tree: %d bundles; screen 1440 x 900 points at pixel ratio %g\n", bundles, pixelRatio);
 
-    // Side by side, so that both meet the same load from the rest of the machine.
-    QList<qint64> times, oneThreadTimes, peaks, oneThreadPeaks;
-    for (int n = 1; n <= runs; ++n) {
-        const Run all = timeOneRun(tree.path(), home.path(), screen, false);
-        const Run one = timeOneRun(tree.path(), home.path(), screen, true);
-        if (all.ms < 0 || one.ms < 0) {
-            std::printf("run %d: no page painted (the program stopped before showing a page)\n", n);
+    const BusyProcesses busy(busyCount);
+    std::printf("%d processors; %d other processes busy; %d runs each, the launcher and the least work side by "
+                "side; icons: the %lld real .icns files in turn\n",
+                QThread::idealThreadCount(), busy.count(), runs, static_cast<long long>(BenchIconFiles().size()));
+
+    std::map<double, std::vector<Point>> launcherPoints, leastPoints;
+    bool failed = false;
+    for (const double size : sizes) {
+        const int bundles = int(size);
+        QTemporaryDir tree;
+        QTemporaryDir homeFolder;
+        if (!WriteBenchTree(tree.path(), bundles)) {
+            std::printf("cannot write the tree of %d bundles\n", bundles);
             return 1;
         }
-        std::printf("run %d: first page painted %lld ms after the process started (peak %lld kB); "
-                    "one thread %lld ms (peak %lld kB)\n",
-                    n, all.ms, all.peakKb, one.ms, one.peakKb);
-        times.append(all.ms);
-        oneThreadTimes.append(one.ms);
-        peaks.append(all.peakKb);
-        oneThreadPeaks.append(one.peakKb);
+        const LauncherHome home{homeFolder.path()};
+        for (const double ratio : ratios) {
+            std::vector<qint64> times, leastTimes, peaks, leastPeaks;
+            for (int n = 1; n <= runs; ++n) {
+                const Run launcher = TimeLauncher(tree.path(), home, ratio);
+                const Run least = TimeLeastWork(tree.path(), home, ratio);
+                if (launcher.ms < 0 || least.ms < 0) {
+                    std::printf("%d bundles, ratio %g, run %d: %s did not finish\n", bundles, ratio, n,
+                                launcher.ms < 0 ? "the launcher" : "the least work");
+                    failed = true;
+                    break;
+                }
+                times.push_back(launcher.ms);
+                leastTimes.push_back(least.ms);
+                peaks.push_back(launcher.peakKb);
+                leastPeaks.push_back(least.peakKb);
+            }
+            if (times.empty())
+                continue;
+            const qint64 t = Median(times), l = Median(leastTimes);
+            const double peakMb = Median(peaks) / 1024.0, leastMb = Median(leastPeaks) / 1024.0;
+            std::printf("%6d bundles, ratio %g (%lld-px icons): first page %lld ms, peak %.1f MB (%.1f kB a bundle) | "
+                        "least work on one core %lld ms, peak %.1f MB | time ratio %.2f\n",
+                        bundles, ratio, static_cast<long long>(std::lround(kCellPoints * ratio)),
+                        static_cast<long long>(t), peakMb, peakMb * 1024.0 / bundles, static_cast<long long>(l),
+                        leastMb, double(t) / double(l));
+            launcherPoints[ratio].push_back({size, double(t), double(Median(peaks))});
+            leastPoints[ratio].push_back({size, double(l), double(Median(leastPeaks))});
+        }
     }
-    const qint64 all = median(times), one = median(oneThreadTimes);
-    std::printf("median: %lld ms, one thread %lld ms, ratio %.2f; peak resident memory %.1f MB, one thread %.1f MB\n",
-                all, one, double(all) / double(one), median(peaks) / 1024.0, median(oneThreadPeaks) / 1024.0);
-    return 0;
+    if (sizes.size() > 1) {
+        std::printf("growth against the number of bundles N (least squares over the sizes above):\n");
+        for (const double ratio : ratios) {
+            PrintGrowth("launcher  ", ratio, launcherPoints[ratio]);
+            PrintGrowth("least work", ratio, leastPoints[ratio]);
+        }
+    }
+    std::printf("targets at 500 bundles and ratio 2: first page within 0.20 × the least work, peak under 150 MB\n");
+    return failed ? 1 : 0;
 }

@@ -1,55 +1,65 @@
 #pragma once
 
 // The tree of application bundles that the benchmarks time the launcher
-// over: icons of our own making (PNG pictures of 128, 256 and 512 pixels)
-// and, when the shared data folder is there, the icon files of real
-// applications, each bundle taking one in turn.
+// over: every bundle takes in turn one of the icon files of real
+// applications in tests/data/icns. Drawn shapes would flatter the decoders:
+// they compress to a fraction of a real icon and never take the old formats'
+// or JPEG 2000's paths.
 
 #include "sample_bundles/sample_bundles.h"
 
-#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
 
-// The icon files the bundles take in turn.
-inline QList<QByteArray> BenchIconFiles()
+// The real icon files, sorted by name; empty when the test data is missing.
+inline QStringList BenchIconFiles()
 {
-    using sample_bundles::Shape;
-    QList<QByteArray> icons;
-    const Shape shapes[] = {Shape::Circle, Shape::Square, Shape::Triangle, Shape::Diamond,
-                            Shape::Ring, Shape::Bars, Shape::Star, Shape::Cross};
-    for (int i = 0; i < 12; ++i)
-        icons.append(sample_bundles::MakeIcns(QColor::fromHsv(i * 30, 180, 220), shapes[i % 8]));
     const QDir real(QStringLiteral(MOXEL_TEST_DATA "/icns"));
-    for (const QString& name : real.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name)) {
-        QFile file(real.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            icons.append(file.readAll());
-    }
-    return icons;
+    QStringList paths;
+    for (const QString& name : real.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name))
+        paths.append(real.filePath(name));
+    return paths;
+}
+
+// A bundle's icon file, hard linked to `icon` (copied when the tree is on
+// another file system): 20,000 bundles would otherwise write gigabytes, and
+// a link reads exactly as a copy does.
+inline bool PlaceBenchIcon(const QString& bundle, const QString& icon)
+{
+    const QString target = bundle + QStringLiteral("/Contents/Resources/AppIcon.icns");
+    QFile::remove(target);
+    if (::link(QFile::encodeName(icon).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(icon, target);
 }
 
 // Writes `bundles` bundles under root: one in five in the system folder,
 // one in five with a binary Info.plist, one in six from the store, every
-// category; false when a file could not be written.
+// category, the real icons in turn; false when a file could not be written
+// or there is no real icon to give them.
 inline bool WriteBenchTree(const QString& root, int bundles)
 {
     static const char* const categories[] = {"utilities", "productivity", "games", "puzzle-games", "music",
                                              "developer-tools", "news", "lifestyle", ""};
-    const QList<QByteArray> icons = BenchIconFiles();
+    const QStringList icons = BenchIconFiles();
+    if (icons.isEmpty())
+        return false;
     for (int i = 0; i < bundles; ++i) {
         sample_bundles::BundleSpec sample;
-        sample.fileName = QStringLiteral("Application %1.app").arg(i, 4, 10, QLatin1Char('0'));
+        sample.fileName = QStringLiteral("Application %1.app").arg(i, 5, 10, QLatin1Char('0'));
         sample.identifier = QStringLiteral("org.moxel.bench.%1").arg(i);
         const QString category = QString::fromLatin1(categories[i % std::size(categories)]);
         if (!category.isEmpty())
             sample.category = QStringLiteral("public.app-category.") + category;
         sample.binaryPlist = i % 5 == 0;
         sample.storeReceipt = i % 6 == 0;
-        sample.icns = icons[i % icons.size()];
+        sample.icns = QByteArray("icns"); // replaced by the link below
         const QString folder = i < bundles / 5 ? root + QStringLiteral("/System/Applications")
                                                : root + QStringLiteral("/Applications");
-        if (sample_bundles::WriteBundle(folder, sample).isEmpty())
+        const QString bundle = sample_bundles::WriteBundle(folder, sample);
+        if (bundle.isEmpty() || !PlaceBenchIcon(bundle, icons[i % icons.size()]))
             return false;
     }
     return true;

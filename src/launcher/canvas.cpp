@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 Canvas::Canvas(QWidget* parent)
@@ -12,13 +13,17 @@ Canvas::Canvas(QWidget* parent)
     setMouseTracking(true);
 }
 
-void Canvas::paintEvent(QPaintEvent*)
+void Canvas::paintEvent(QPaintEvent* event)
 {
     if (!onPaint)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A partial repaint is clipped where the handler can see it, so that it
+    // skips what lies outside; the pixels are those of the system's clip.
+    if (event->region() != QRegion(rect()))
+        painter.setClipRegion(event->region());
     onPaint(painter);
 }
 

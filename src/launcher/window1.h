@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class Canvas;
 class TextField;
@@ -253,6 +254,29 @@ private:
     void DeplacerFocus(qint64 dx, qint64 dy);                          // launcher/
     void LancerApplication(const AppInfoRef& app);                     // launcher/
     void PlacerSurEcranPrincipal();                                    // launcher/
+
+    // What the canvas shows, as far as its pixels depend on it: taken before
+    // a change, it lets the change repaint only the items it alters.
+    struct ShownItem {
+        Picture icone;
+        QString nom;
+        qint64 x = 0, y = 0, largeur = 0, hauteur = 0;
+        bool survole = false;
+    };
+    struct CanvasShown {
+        std::vector<ShownItem> items;
+        qint64 focus = -1; // the focused item's index; -1: no ring
+        qint64 cellSide = 0, taillePolice = 0, alphaFond = 0, pageIndicator = -1;
+        Color fond{};
+        const QImage* badge = nullptr;
+        int largeur = 0, hauteur = 0;
+    };
+    CanvasShown CanvasShownNow() const;                                // launcher/
+    // Asks Canvas1 to repaint what differs from `before` (all of it when
+    // more than the items changed).
+    void UpdateCanvasSince(const CanvasShown& before);                 // launcher/
+    // Asks Canvas1 to repaint the item of `apps` at `index`, if any.
+    void UpdateCanvasItem(qint64 index);                               // launcher/
 public:
     qint64 ComparerAppsParNom(const AppInfoRef& a, const AppInfoRef& b); // catalogue/
 

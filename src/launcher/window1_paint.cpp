@@ -1,11 +1,13 @@
 #include "launcher/window1.h"
 
+#include "launcher/canvas.h"
 #include "launcher/canvas_fonts.h"
 #include "launcher/canvas_geometry.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 using canvas_geometry::Trunc;
@@ -49,6 +51,49 @@ void drawBadgeShapes(QPainter& g, const canvas_geometry::Rect& square)
     setPen(g, kBadgeCross, 1);
 }
 
+
+// What an item's painting may touch: its cell, its hide badge rising above
+// it, and its title below it and past both sides; a line's height more
+// covers what glyphs and antialiasing draw past their metrics, and the focus
+// ring's pen past a small cell.
+struct ItemExtents {
+    ItemExtents(const QFont& titleFont, QPaintDevice* device, qint64 cellSide)
+        : metrics(titleFont, device)
+        , slack(metrics.height() + 2)
+        , s(cellSide)
+    {
+    }
+
+    // Its top and bottom, without measuring its title.
+    std::pair<double, double> rows(const AppInfo& app) const
+    {
+        const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(app, s);
+        const qint64 baseline = Trunc(app.y + app.hauteur + s / 10.0);
+        const double top = std::min({double(app.y), double(square.top), baseline - metrics.ascent()}) - slack;
+        const double bottom = std::max(double(app.y + app.hauteur), baseline + metrics.descent()) + slack;
+        return {top, bottom};
+    }
+
+    // The whole of it, its title `titleWidth` wide.
+    QRect whole(const AppInfo& app, qint64 titleWidth) const
+    {
+        const auto [top, bottom] = rows(app);
+        const qint64 titleLeft = Trunc((app.largeur - titleWidth) / 2.0 + app.x);
+        const double left = std::min(app.x, titleLeft) - slack;
+        const double right = std::max(app.x + app.largeur, titleLeft + titleWidth) + slack;
+        return QRectF(QPointF(left, top), QPointF(right, bottom)).toAlignedRect();
+    }
+
+    QRect whole(const AppInfo& app) const
+    {
+        return whole(app, Trunc(metrics.horizontalAdvance(app.nom)));
+    }
+
+    QFontMetricsF metrics;
+    double slack;
+    qint64 s;
+};
+
 } // namespace
 
 void Window1::Canvas1_Paint(QPainter& g)
@@ -63,26 +108,24 @@ void Window1::Canvas1_Paint(QPainter& g)
     g.fillRect(QRectF(0, 0, W, H), background.toQColor());
 
     const QFont titleFont = CanvasFont(QStringLiteral("SF Pro Text"), mTaillePolice, *device);
-    const QFontMetricsF titleMetrics(titleFont, device);
+    const ItemExtents extents(titleFont, device, s);
     // Only items that can show are painted: a search lays out every match,
-    // thousands of them below the canvas. An item reaches past its cell by
-    // its badge, above, and by its title, below and to both sides; a line's
-    // height more covers what glyphs and antialiasing draw past their metrics.
-    const QRectF visible = g.transform().inverted().mapRect(QRectF(0, 0, W, H));
-    const double slack = titleMetrics.height() + 2;
+    // thousands of them below the canvas, and a keystroke repaints only the
+    // cells it changes (the painter is then clipped to them).
+    const QRegion shown = g.hasClipping() ? g.clipRegion()
+                                          : QRegion(g.transform().inverted().mapRect(QRectF(0, 0, W, H)).toAlignedRect());
+    const QRect around = shown.boundingRect();
     // The bound is read again before each item.
     for (size_t i = 0; i < apps.size(); ++i) {
         const AppInfoRef& app = apps[i];
         const qint64 x = app->x, y = app->y, w = app->largeur, h = app->hauteur;
         const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(*app, s);
-        const qint64 baseline = Trunc(y + h + s / 10.0);
-        const double top = std::min({double(y), double(square.top), baseline - titleMetrics.ascent()}) - slack;
-        const double bottom = std::max(double(y + h), baseline + titleMetrics.descent()) + slack;
-        if (bottom < visible.top() || top > visible.bottom())
+        const auto [top, bottom] = extents.rows(*app);
+        if (bottom < around.top() || top > around.bottom() + 1)
             continue;
-        const qint64 tw = Trunc(titleMetrics.horizontalAdvance(app->nom));
+        const qint64 tw = Trunc(extents.metrics.horizontalAdvance(app->nom));
         const qint64 titleLeft = Trunc((w - tw) / 2.0 + x);
-        if (std::max(x + w, titleLeft + tw) + slack < visible.left() || std::min(x, titleLeft) - slack > visible.right())
+        if (!shown.intersects(extents.whole(*app, tw)))
             continue;
 
         if (app->icone)
@@ -97,7 +140,7 @@ void Window1::Canvas1_Paint(QPainter& g)
 
         setPen(g, kWhite, 1);
         g.setFont(titleFont);
-        g.drawText(QPointF(titleLeft, baseline), app->nom);
+        g.drawText(QPointF(titleLeft, Trunc(y + h + s / 10.0)), app->nom);
     }
 
     if (nombrePages > 1 && !mModeRecherche) {
@@ -128,4 +171,78 @@ void Window1::Canvas1_Paint(QPainter& g)
         // The arcs are given as the corners' width and height; Qt takes radii.
         g.drawRoundedRect(QRectF(x + u, y + u, w - 2 * u, h - 2 * u), r / 2.0, r / 2.0);
     }
+}
+
+Window1::CanvasShown Window1::CanvasShownNow() const
+{
+    CanvasShown shown;
+    shown.items.reserve(apps.size());
+    for (const AppInfoRef& app : apps)
+        shown.items.push_back({app->icone, app->nom, app->x, app->y, app->largeur, app->hauteur,
+                               app == appSurvolActuelle});
+    shown.focus = mFocusActif && mIndexFocus >= 0 && mIndexFocus < static_cast<qint64>(apps.size()) ? mIndexFocus : -1;
+    shown.cellSide = tailleIconePoints;
+    shown.taillePolice = mTaillePolice;
+    shown.alphaFond = mAlphaFond;
+    shown.pageIndicator = nombrePages > 1 && !mModeRecherche ? pageActuelle : -1;
+    shown.fond = mCouleurFond;
+    shown.badge = badgeSuppressionBlanc.get();
+    shown.largeur = Canvas1()->width();
+    shown.hauteur = Canvas1()->height();
+    return shown;
+}
+
+void Window1::UpdateCanvasSince(const CanvasShown& before)
+{
+    Canvas* canvas = Canvas1();
+    const CanvasShown now = CanvasShownNow();
+    if (now.cellSide != before.cellSide || now.taillePolice != before.taillePolice || now.alphaFond != before.alphaFond
+        || now.pageIndicator != before.pageIndicator || now.fond != before.fond || now.badge != before.badge
+        || now.largeur != before.largeur || now.hauteur != before.hauteur) {
+        canvas->update();
+        return;
+    }
+    // The background under an item is the same everywhere, and items are
+    // painted in their order, the focus ring last: repainting the rectangles
+    // of the items that changed, as they were and as they are, paints what a
+    // whole repaint would.
+    const ItemExtents extents(CanvasFont(QStringLiteral("SF Pro Text"), mTaillePolice, *canvas), canvas, tailleIconePoints);
+    const QRect area = canvas->rect();
+    QRegion changed;
+    AppInfo app;
+    const auto add = [&](const ShownItem& item) {
+        app.nom = item.nom;
+        app.x = item.x;
+        app.y = item.y;
+        app.largeur = item.largeur;
+        app.hauteur = item.hauteur;
+        const auto [top, bottom] = extents.rows(app);
+        if (bottom >= area.top() && top <= area.bottom() + 1)
+            changed += extents.whole(app) & area;
+    };
+    const size_t count = std::max(before.items.size(), now.items.size());
+    for (size_t i = 0; i < count; ++i) {
+        const ShownItem* was = i < before.items.size() ? &before.items[i] : nullptr;
+        const ShownItem* is = i < now.items.size() ? &now.items[i] : nullptr;
+        const bool focusMoved = (before.focus == qint64(i)) != (now.focus == qint64(i));
+        if (was && is && !focusMoved && was->icone == is->icone && was->nom == is->nom && was->x == is->x
+            && was->y == is->y && was->largeur == is->largeur && was->hauteur == is->hauteur
+            && was->survole == is->survole)
+            continue;
+        if (was)
+            add(*was);
+        if (is)
+            add(*is);
+    }
+    if (!changed.isEmpty())
+        canvas->update(changed);
+}
+
+void Window1::UpdateCanvasItem(qint64 index)
+{
+    if (index < 0 || index >= static_cast<qint64>(apps.size()))
+        return;
+    Canvas* canvas = Canvas1();
+    const ItemExtents extents(CanvasFont(QStringLiteral("SF Pro Text"), mTaillePolice, *canvas), canvas, tailleIconePoints);
+    canvas->update(extents.whole(*apps[static_cast<size_t>(index)]) & canvas->rect());
 }

@@ -87,6 +87,7 @@ void Window1::PositionnerTextFieldRecherche()
 void Window1::TextField1_TextChanged()
 {
     const QString texte = TextField1()->text();
+    const qint64 anneauAvant = mFocusActif ? mIndexFocus : -1;
     mTextRecherche = texte.trimmed();
     if (!texte.isEmpty())
         AfficherBadgeSuppression();
@@ -103,6 +104,9 @@ void Window1::TextField1_TextChanged()
     if (apps.size() > 1) {
         mFocusActif = false;
         mIndexFocus = -1;
+        // The search repainted the cells whose ring it moved; a ring that it
+        // left in place is gone now.
+        UpdateCanvasItem(anneauAvant);
     }
 }
 

@@ -14,6 +14,7 @@ QString Window1::SupprimerAccents(const QString& texte)
 void Window1::FiltrerEtAfficherRecherche(const QString& texte)
 {
     try {
+        const CanvasShown avant = CanvasShownNow();
         apps.clear();
         if (texte.trimmed().isEmpty()) {
             mModeRecherche = false;
@@ -86,7 +87,8 @@ void Window1::FiltrerEtAfficherRecherche(const QString& texte)
 
         mFocusActif = !apps.empty();
         mIndexFocus = static_cast<qint64>(apps.size()) - 1;
-        canvas->update();
+        // A keystroke changes a few cells, often none: only they are repainted.
+        UpdateCanvasSince(avant);
     } catch (const std::exception& error) {
         // A MoxelError's what() is its message in UTF-8.
         SystemLogWrite(QStringLiteral("Erreur recherche : ") + QString::fromUtf8(error.what()));

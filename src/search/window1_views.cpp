@@ -141,6 +141,9 @@ void Window1::AfficherNouvelleVue()
             mFocusActif = false;
             mIndexFocus = -1;
         }
+        // The page display dropped the focus ring unpainted: a new view is
+        // repainted whole.
+        Canvas1()->update();
     }
 }
 

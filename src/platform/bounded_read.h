@@ -12,7 +12,8 @@ namespace platform {
 // kept only when what was opened is a regular file, so one swapped for a pipe
 // after any earlier look at the path is refused too. 0 when `file` is open,
 // else the errno: EISDIR for a folder, EINVAL for any other kind of file.
-int OpenRegularFile(QFile& file, const QString& path);
+// A reader that takes only parts of the file asks for it unbuffered.
+int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 // The rest of an open file, read to its end; nothing when it holds more than
 // maxBytes or a read fails (the file's error() then tells which). The size

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-int OpenRegularFile(QFile& file, const QString& path)
+int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
 {
     file.setFileName(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -25,7 +25,7 @@ int OpenRegularFile(QFile& file, const QString& path)
         failure = errno;
     else if (!S_ISREG(status.st_mode))
         failure = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    else if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    else if (!file.open(fd, mode, QFileDevice::AutoCloseHandle))
         failure = EIO;
     if (failure != 0)
         ::close(fd);

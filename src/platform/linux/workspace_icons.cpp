@@ -18,6 +18,9 @@
 namespace platform {
 namespace {
 
+// Icons are read a chunk header and a picture at a time: no read-ahead.
+constexpr QIODevice::OpenMode kPartialReads = QIODevice::ReadOnly | QIODevice::Unbuffered;
+
 // The icon file a bundle names (CFBundleIconFile) inside its Resources
 // folder; empty when it names none or names a path outside that folder.
 QString bundleIconPath(const QString& bundlePath, QString name)
@@ -73,7 +76,7 @@ linux_impl::IcnsReader readerOf(const QString& path)
 {
     return [path](qsizetype offset, qsizetype length) -> std::optional<QByteArray> {
         QFile file;
-        if (OpenRegularFile(file, path) != 0)
+        if (OpenRegularFile(file, path, kPartialReads) != 0)
             return std::nullopt;
         return readerOver(file)(offset, length);
     };
@@ -132,7 +135,7 @@ public:
             return nullptr;
         // Only the table of chunks is read here; each picture when it is drawn.
         QFile file;
-        if (OpenRegularFile(file, iconPath) != 0 || file.size() > linux_impl::kMaxBundleFileBytes)
+        if (OpenRegularFile(file, iconPath, kPartialReads) != 0 || file.size() > linux_impl::kMaxBundleFileBytes)
             return nullptr;
         auto entries = linux_impl::ReadIcnsEntries(readerOver(file), file.size());
         if (entries.empty())
@@ -183,7 +186,7 @@ private:
         if (iconPath.isEmpty())
             return false;
         QFile file;
-        return OpenRegularFile(file, iconPath) == 0 && withoutPicture_.contains(versionOf(iconPath, file), width);
+        return OpenRegularFile(file, iconPath, kPartialReads) == 0 && withoutPicture_.contains(versionOf(iconPath, file), width);
     }
 
     IconsWithoutPicture withoutPicture_;

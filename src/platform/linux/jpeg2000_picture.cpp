@@ -112,7 +112,7 @@ bool colourSpaceShown(QByteArrayView data)
                 const quint32 space = qFromBigEndian<quint32>(colour.data() + 3);
                 shown = space == kSrgb || space == kGrey;
             }
-            return true; // the first colour specification is the one that counts
+            return true; // the first colr box is the one that counts
         });
         return true;
     });

@@ -1,17 +1,31 @@
 #include "support/child_within.h"
 
 #include <csignal>
+#include <cstdio>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+pid_t ForkRunning(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = kChildThrew;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    return child;
+}
+
 std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chrono::milliseconds limit)
 {
-    const pid_t child = fork();
+    const pid_t child = ForkRunning(body);
     if (child < 0)
         return std::nullopt;
-    if (child == 0)
-        _exit(body());
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {

@@ -3,6 +3,15 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
+
+// Forks a child that runs `body` and ends with _exit(body()), or with
+// kChildThrew when `body` throws: an exception must not unwind into the test
+// framework, or the child would go on to run the rest of the suite beside
+// its parent. Buffered output is flushed first, so it is not printed twice.
+// The child's pid, or -1 when the fork failed.
+constexpr int kChildThrew = 125;
+pid_t ForkRunning(const std::function<int()>& body);
 
 // Runs `body` in a forked child and waits for it at most `limit`: the
 // child's exit status (what `body` returned), or nothing when it was still

@@ -47,18 +47,7 @@ void limitFileSize(rlim_t bytes)
 
 ChildEnd RunInChild(const std::function<int()>& body)
 {
-    std::fflush(nullptr); // buffered output would otherwise be printed twice
-    const pid_t child = fork();
-    if (child == 0) {
-        // An exception must not unwind into the test: the child would go on
-        // to run the rest of the suite beside its parent.
-        int code = kChildThrew;
-        try {
-            code = body();
-        } catch (...) {
-        }
-        _exit(code);
-    }
+    const pid_t child = ForkRunning(body);
     ChildEnd end;
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/child_within.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,9 +16,7 @@ struct ChildEnd {
     int signal = 0; // the signal that ended it otherwise
 };
 
-// Runs `body` in a forked child, which ends with _exit(body()), or with
-// kChildThrew when `body` throws.
-constexpr int kChildThrew = 125;
+// Runs `body` in a forked child (see ForkRunning) and waits for its end.
 ChildEnd RunInChild(const std::function<int()>& body);
 
 // In the child: writes past `bytes` fail with EFBIG after writing what fits.

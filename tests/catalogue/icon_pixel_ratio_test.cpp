@@ -43,6 +43,35 @@ QImage bestPictureAt(const QByteArray& icns, int pixels)
         .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Sloth's bundle, with its real Info.plist and the icon `sloth`.
+QString addSloth(ScanFixture& f, const QByteArray& sloth)
+{
+    QFile info(QStringLiteral(MOXEL_TEST_DATA "/plists/Sloth-Info.plist"));
+    EXPECT_TRUE(info.open(QIODevice::ReadOnly));
+    const QString bundle = f.addBundleWithInfo(f.applications(), "Sloth.app", info.readAll());
+    EXPECT_TRUE(sample_bundles::WriteFile(bundle + "/Contents/Resources/sloth.icns", sloth));
+    return bundle;
+}
+
+// The first item's 95-point cell as the canvas paints it on a surface of two
+// pixels per point, over a clear ground, without a title whose letters would
+// rise into the cell.
+QImage firstIconDrawn(ScanFixture& f)
+{
+    f.window->mAlphaFond = 255;
+    f.window->apps.front()->nom.clear();
+    QImage surface(2880, 1800, QImage::Format_ARGB32_Premultiplied);
+    surface.setDevicePixelRatio(2.0);
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    f.window->Canvas1_Paint(painter);
+    painter.end();
+    const AppInfo& shown = *f.window->apps.front();
+    return surface.copy(int(shown.x) * 2, int(shown.y) * 2, 190, 190);
+}
+
 // The largest difference between the channels of two pictures.
 int largestDifference(const QImage& a, const QImage& b)
 {
@@ -63,10 +92,7 @@ TEST(IconPixelRatio, OnADoubleDensityScreenIconsAreKeptAndPaintedAtTwiceTheirPoi
     f.window->resize(1440, 900);
     f.window->Canvas1()->setGeometry(0, 0, 1440, 900);
     const QByteArray sloth = realIcns("Sloth-sloth.icns");
-    QFile info(QStringLiteral(MOXEL_TEST_DATA "/plists/Sloth-Info.plist"));
-    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
-    const QString bundle = f.addBundleWithInfo(f.applications(), "Sloth.app", info.readAll());
-    ASSERT_TRUE(sample_bundles::WriteFile(bundle + "/Contents/Resources/sloth.icns", sloth));
+    const QString bundle = addSloth(f, sloth);
     DoubleDensityScreen screen;
     f.scan();
 
@@ -75,20 +101,7 @@ TEST(IconPixelRatio, OnADoubleDensityScreenIconsAreKeptAndPaintedAtTwiceTheirPoi
     EXPECT_EQ(icon->size(), QSize(190, 190));
     EXPECT_EQ(icon->devicePixelRatio(), 2.0);
 
-    // The canvas painted on a surface of two pixels per point, over a clear
-    // ground, without a title whose letters would rise into the cell.
-    f.window->mAlphaFond = 255;
-    f.window->apps.front()->nom.clear();
-    QImage surface(2880, 1800, QImage::Format_ARGB32_Premultiplied);
-    surface.setDevicePixelRatio(2.0);
-    surface.fill(Qt::transparent);
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    f.window->Canvas1_Paint(painter);
-    painter.end();
-    const AppInfo& shown = *f.window->apps.front();
-    const QImage drawn = surface.copy(int(shown.x) * 2, int(shown.y) * 2, 190, 190);
+    const QImage drawn = firstIconDrawn(f);
     EXPECT_LE(largestDifference(drawn, bestPictureAt(sloth, 190)), 2) << "the best picture, downscaled once";
 
     // The hidden view's icons too.
@@ -104,10 +117,7 @@ TEST(IconPixelRatio, AGridOfLargerCellsRendersTheIconsAgainForThem)
     f.window->resize(1440, 900);
     f.window->Canvas1()->setGeometry(0, 0, 1440, 900);
     const QByteArray sloth = realIcns("Sloth-sloth.icns");
-    QFile info(QStringLiteral(MOXEL_TEST_DATA "/plists/Sloth-Info.plist"));
-    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
-    const QString bundle = f.addBundleWithInfo(f.applications(), "Sloth.app", info.readAll());
-    ASSERT_TRUE(sample_bundles::WriteFile(bundle + "/Contents/Resources/sloth.icns", sloth));
+    const QString bundle = addSloth(f, sloth);
     DoubleDensityScreen screen;
     // Started on a 7 x 9 grid, then back to 5 x 7 from the settings.
     f.window->mNombreLignes = 7;
@@ -120,18 +130,7 @@ TEST(IconPixelRatio, AGridOfLargerCellsRendersTheIconsAgainForThem)
     f.window->ReafficherGrille();
     ASSERT_EQ(f.window->tailleIconePoints, 95);
 
-    f.window->mAlphaFond = 255;
-    f.window->apps.front()->nom.clear();
-    QImage surface(2880, 1800, QImage::Format_ARGB32_Premultiplied);
-    surface.setDevicePixelRatio(2.0);
-    surface.fill(Qt::transparent);
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    f.window->Canvas1_Paint(painter);
-    painter.end();
-    const AppInfo& shown = *f.window->apps.front();
-    const QImage drawn = surface.copy(int(shown.x) * 2, int(shown.y) * 2, 190, 190);
+    const QImage drawn = firstIconDrawn(f);
     EXPECT_LE(largestDifference(drawn, bestPictureAt(sloth, 190)), 2) << "the best picture for the new cells";
 
     // Smaller cells again keep the icons they have.

@@ -12,6 +12,17 @@ namespace {
 
 const int kDelta = LauncherOnDisplay::kApplications.indexOf(QStringLiteral("Delta"));
 
+// The windows the launcher opens, with the keys that open and close each.
+const struct {
+    const char* dialog;
+    const char* opens;
+    const char* closes;
+} kDialogs[] = {
+    {"the About box", "ctrl+i", "Escape"},
+    {"the settings window", "ctrl+comma", "Escape"},
+    {"a message box (no usage data)", "ctrl+p", "Return"},
+};
+
 TEST(RealDisplay, TypingMovingAndReturnLaunchTheFocusedMatch)
 {
     LauncherOnDisplay launcher;
@@ -105,16 +116,7 @@ TEST(RealDisplay, AMenuShortcutAnswersAfterTheAboutBoxCloses)
 
 TEST(RealDisplay, WithoutAWindowManagerTheLauncherIsActiveAgainAfterEachDialog)
 {
-    const struct {
-        const char* dialog;
-        const char* opens;
-        const char* closes;
-    } rows[] = {
-        {"the About box", "ctrl+i", "Escape"},
-        {"the settings window", "ctrl+comma", "Escape"},
-        {"a message box (no usage data)", "ctrl+p", "Return"},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : kDialogs) {
         SCOPED_TRACE(row.dialog);
         LauncherOnDisplay launcher(LauncherOnDisplay::Desktop::Bare);
         START(launcher);
@@ -175,17 +177,8 @@ TEST(RealDisplay, AltShowsAndHidesTheHiddenViewItemWhileTheViewMenuStaysOpen)
 
 TEST(RealDisplay, EveryDialogIsATransientOfTheLauncher)
 {
-    const struct {
-        const char* dialog;
-        const char* opens;
-        const char* closes;
-    } rows[] = {
-        {"the About box", "ctrl+i", "Escape"},
-        {"the settings window", "ctrl+comma", "Escape"},
-        {"a message box (no usage data)", "ctrl+p", "Return"},
-    };
     for (const auto desktop : {LauncherOnDisplay::Desktop::WithWindowManager, LauncherOnDisplay::Desktop::Bare}) {
-        for (const auto& row : rows) {
+        for (const auto& row : kDialogs) {
             SCOPED_TRACE(row.dialog);
             SCOPED_TRACE(desktop == LauncherOnDisplay::Desktop::Bare ? "without a window manager" : "with openbox");
             LauncherOnDisplay launcher(desktop);

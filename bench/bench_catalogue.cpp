@@ -9,6 +9,7 @@
 #include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
 #include "platform/system_log.h"
+#include "support/test_access.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     QuietLog log;
     platform::ScopedService<platform::SystemLog> quiet(log);
     Window1 window;
-    window.tailleIconePoints = kCellSide;
+    TestAccess::tailleIconePoints(window) = kCellSide;
     const int threads = RenderThreads();
 
     // Side by side: a run with every thread, then one with a single thread,

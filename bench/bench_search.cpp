@@ -15,6 +15,7 @@
 #include "launcher/window1.h"
 #include "platform/system_log.h"
 #include "search/search_folding.h"
+#include "support/test_access.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
     window.InitialiserAffichageAdaptatif();
     window.toutesLesApps = applications(count, icons);
     window.toutesLesAppsOriginales = window.toutesLesApps;
-    window.AfficherNouvelleVue();
+    TestAccess::AfficherNouvelleVue(window);
     window.show();
     QApplication::processEvents();
     TextField* field = window.TextField1();
@@ -173,7 +174,7 @@ int main(int argc, char** argv)
             searches.push_back(timer.nsecsElapsed() / 1e6);
             QApplication::processEvents(); // paints what the key changed
             samples.push_back(timer.nsecsElapsed() / 1e6);
-            matches = window.apps.size();
+            matches = TestAccess::apps(window).size();
             // Back to the prefix, its repaint done before the next key.
             field->setText(prefix);
             QApplication::processEvents();

@@ -12,6 +12,7 @@ struct MenuItemDefinition;
 // menu-item accessors.
 class MainMenu : public QMenuBar {
     Q_OBJECT
+    friend class TestAccess; // the tests' one way in
 public:
     // The single instance, built on first use. A build that fails keeps no
     // instance and passes its error on, so the next call builds afresh.

@@ -25,6 +25,7 @@ struct VersionRecord {
 // The application object: exactly one exists, reached through App().
 class Moxel : public QApplication {
     Q_OBJECT
+    friend class TestAccess; // the tests' one way in
 public:
     Moxel(int& argc, char** argv);
     ~Moxel() override;

@@ -28,6 +28,7 @@ private:
 // An absence is not remembered, so a later call asks the loader again; a
 // loader error reaches the caller and leaves the cache empty.
 class NamedPicture {
+    friend class TestAccess; // the tests' one way in
 public:
     explicit NamedPicture(const char* name) : name_(name) {}
 

@@ -26,6 +26,7 @@ class QTimer;
 // about/, app/); this header is their one declaration.
 class Window1 : public QWidget {
     Q_OBJECT
+    friend class TestAccess; // the tests' one way in
 public:
     Window1();
     ~Window1() override;

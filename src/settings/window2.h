@@ -21,6 +21,7 @@ class QSlider;
 // handlers, which belong to the hidden applications (actions/).
 class Window2 : public QWidget {
     Q_OBJECT
+    friend class TestAccess; // the tests' one way in
 public:
     // Builds the window's design and controls; Shared() then shows it and
     // runs its opening.

@@ -51,22 +51,22 @@ TEST_F(AboutBox, frenchBoxShowsNameVersionAndBlueUnderlinedLink)
     EXPECT_EQ(box()->size(), QSize(332, 400));
     EXPECT_TRUE(box()->windowTitle().isEmpty());
     EXPECT_EQ(box()->Label_Title()->text(), QStringLiteral("Moxel"));
-    EXPECT_EQ(box()->Label_version()->text(), QStringLiteral("Version 1.3"));
-    EXPECT_EQ(box()->Label_version()->font().pixelSize(), 11);
-    MouseLabel* link = box()->Label_url();
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_version"))->text(), QStringLiteral("Version 1.3"));
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_version"))->font().pixelSize(), 11);
+    MouseLabel* link = box()->findChild<MouseLabel*>(QStringLiteral("Label_url"));
     EXPECT_EQ(link->text(), QStringLiteral("Cliquez ici pour visiter notre site web"));
     EXPECT_EQ(link->font().pixelSize(), 11);
     EXPECT_TRUE(link->font().underline());
     EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(box()->Label_Copyright()->font().pixelSize(), 12);
-    EXPECT_FALSE(box()->Label_Copyright()->text().isEmpty());
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_Copyright"))->font().pixelSize(), 12);
+    EXPECT_FALSE(box()->findChild<QLabel*>(QStringLiteral("Label_Copyright"))->text().isEmpty());
 }
 
 TEST_F(AboutBox, englishBoxChangesOnlyTheLinkText)
 {
     ScopedLanguage english(false);
-    EXPECT_EQ(box()->Label_url()->text(), QStringLiteral("Click here to visit our website"));
-    EXPECT_EQ(box()->Label_version()->text(), QStringLiteral("Version 1.3"));
+    EXPECT_EQ(box()->findChild<MouseLabel*>(QStringLiteral("Label_url"))->text(), QStringLiteral("Click here to visit our website"));
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_version"))->text(), QStringLiteral("Version 1.3"));
     EXPECT_EQ(box()->Label_Title()->text(), QStringLiteral("Moxel"));
 }
 
@@ -74,15 +74,15 @@ TEST_F(AboutBox, controlsStandWhereTheDesignPutsThem)
 {
     EXPECT_EQ(box()->Canvas1()->geometry(), QRect(134, 28, 64, 64));
     EXPECT_EQ(box()->Label_Title()->geometry(), QRect(116, 101, 100, 20));
-    EXPECT_EQ(box()->Label_version()->geometry(), QRect(136, 143, 82, 20));
-    EXPECT_EQ(box()->Label_url()->geometry(), QRect(43, 175, 245, 20));
-    EXPECT_EQ(box()->Label_Copyright()->geometry(), QRect(67, 353, 221, 20));
-    EXPECT_EQ(box()->Canvas2()->geometry(), QRect(72, 216, 188, 109));
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_version"))->geometry(), QRect(136, 143, 82, 20));
+    EXPECT_EQ(box()->findChild<MouseLabel*>(QStringLiteral("Label_url"))->geometry(), QRect(43, 175, 245, 20));
+    EXPECT_EQ(box()->findChild<QLabel*>(QStringLiteral("Label_Copyright"))->geometry(), QRect(67, 353, 221, 20));
+    EXPECT_EQ(box()->findChild<Canvas*>(QStringLiteral("Canvas2"))->geometry(), QRect(72, 216, 188, 109));
 }
 
 TEST_F(AboutBox, iconAndDonationPicturesAreDrawn)
 {
-    for (Canvas* canvas : {box()->Canvas1(), box()->Canvas2()}) {
+    for (Canvas* canvas : {box()->Canvas1(), box()->findChild<Canvas*>(QStringLiteral("Canvas2"))}) {
         const QImage drawn = canvas->grab().toImage();
         const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
         EXPECT_GT(centre.alpha(), 0) << canvas->objectName().toStdString();
@@ -92,14 +92,14 @@ TEST_F(AboutBox, iconAndDonationPicturesAreDrawn)
 
 TEST_F(AboutBox, linkAndDonationShowTheFingerOnlyWhileThePointerIsOverThem)
 {
-    for (QWidget* control : {static_cast<QWidget*>(box()->Label_url()), static_cast<QWidget*>(box()->Canvas2())}) {
+    for (QWidget* control : {static_cast<QWidget*>(box()->findChild<MouseLabel*>(QStringLiteral("Label_url"))), static_cast<QWidget*>(box()->findChild<Canvas*>(QStringLiteral("Canvas2")))}) {
         enter(control);
         EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor) << control->objectName().toStdString();
         leave(control);
         EXPECT_EQ(control->cursor().shape(), Qt::ArrowCursor) << control->objectName().toStdString();
     }
     for (QWidget* still : {static_cast<QWidget*>(box()->Canvas1()), static_cast<QWidget*>(box()->Label_Title()),
-                           static_cast<QWidget*>(box()->Label_version())}) {
+                           static_cast<QWidget*>(box()->findChild<QLabel*>(QStringLiteral("Label_version")))}) {
         enter(still);
         EXPECT_EQ(still->cursor().shape(), Qt::ArrowCursor) << still->objectName().toStdString();
     }
@@ -110,8 +110,8 @@ TEST_F(AboutBox, clicksOpenTheWebsiteAndTheDonationPageAndKeepTheBoxOpen)
     box()->show();
     if (qEnvironmentVariableIsSet("MOXEL_ABOUT_SNAPSHOT"))
         box()->grab().save(qEnvironmentVariable("MOXEL_ABOUT_SNAPSHOT"));
-    QTest::mouseClick(box()->Label_url(), Qt::LeftButton);
-    QTest::mouseClick(box()->Canvas2(), Qt::LeftButton, {}, QPoint(90, 50));
+    QTest::mouseClick(box()->findChild<MouseLabel*>(QStringLiteral("Label_url")), Qt::LeftButton);
+    QTest::mouseClick(box()->findChild<Canvas*>(QStringLiteral("Canvas2")), Qt::LeftButton, {}, QPoint(90, 50));
     ASSERT_EQ(browser.opened.size(), 2);
     EXPECT_EQ(browser.opened[0], maker::websiteUrl());
     const QUrl donation(browser.opened[1]);
@@ -138,7 +138,7 @@ TEST(AboutAction, showsTheBoxModallyAndBuildsItAgainAfterClosing)
             if (!seen)
                 return;
             modal = seen->isModal() && seen->isVisible();
-            link = seen->Label_url()->text();
+            link = seen->findChild<MouseLabel*>(QStringLiteral("Label_url"))->text();
             seen->close();
         });
         EXPECT_TRUE(window._mnuAbout_Action());

@@ -1,4 +1,5 @@
 #include "app/moxel.h"
+#include "support/test_access.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class VersionComparison : public testing::TestWithParam<Comparison> {};
 TEST_P(VersionComparison, comparesTheFirstThreeComponents)
 {
     const Comparison& row = GetParam();
-    EXPECT_EQ(App().VersionPlusRecente(QString::fromUtf8(row.candidate), QString::fromUtf8(row.current)), row.newer)
+    EXPECT_EQ(TestAccess::VersionPlusRecente(App(), QString::fromUtf8(row.candidate), QString::fromUtf8(row.current)), row.newer)
         << row.sentence;
 }
 

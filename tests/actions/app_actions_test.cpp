@@ -41,7 +41,7 @@ TEST_F(AppActions, OpenStartsAnExistingBundleAndIgnoresAMissingOneSilently)
 
 TEST_F(AppActions, RevealAsksTheFileManagerAndReportsNothing)
 {
-    window->AfficherDansFinder(record("Gone", false));
+    TestAccess::AfficherDansFinder(*window, record("Gone", false));
     EXPECT_EQ(fileManager.revealed, QStringList{folder.filePath("Gone.app")});
     EXPECT_TRUE(workspace.opened.isEmpty());
     EXPECT_TRUE(log.lines.isEmpty());
@@ -50,12 +50,12 @@ TEST_F(AppActions, RevealAsksTheFileManagerAndReportsNothing)
 TEST_F(AppActions, RevealFallsBackToTheParentFolderWhenTheFileManagerCannotBeAsked)
 {
     fileManager.revealError = "Aucun bus de session D-Bus";
-    window->AfficherDansFinder(record("Notes"));
+    TestAccess::AfficherDansFinder(*window, record("Notes"));
     EXPECT_EQ(log.lines, QStringList{"Erreur Finder: Aucun bus de session D-Bus"});
     EXPECT_EQ(workspace.opened, QStringList{QDir(folder.path()).absolutePath()});
 
     log.lines.clear();
-    window->AfficherDansFinder(record("Gone", false));
+    TestAccess::AfficherDansFinder(*window, record("Gone", false));
     EXPECT_EQ(log.lines, (QStringList{"Erreur Finder: Aucun bus de session D-Bus",
                                       "Le fichier n'existe pas pour le fallback."}));
     EXPECT_EQ(workspace.opened.size(), 1);
@@ -63,9 +63,9 @@ TEST_F(AppActions, RevealFallsBackToTheParentFolderWhenTheFileManagerCannotBeAsk
 
 TEST_F(AppActions, InformationWindowLogsItsOutcome)
 {
-    window->ShowAppInfo(record("Notes"));
+    TestAccess::ShowAppInfo(*window, record("Notes"));
     fileManager.answer = {1, "org.freedesktop.DBus.Error.ServiceUnknown"};
-    window->ShowAppInfo(record("Notes"));
+    TestAccess::ShowAppInfo(*window, record("Notes"));
     EXPECT_EQ(log.lines, (QStringList{"Infos affichées pour: Notes",
                                       "Erreur AppleScript pour Notes: org.freedesktop.DBus.Error.ServiceUnknown"}));
     EXPECT_EQ(fileManager.properties.size(), 2);
@@ -74,7 +74,7 @@ TEST_F(AppActions, InformationWindowLogsItsOutcome)
 TEST_F(AppActions, AliasIsNamedAfterTheDisplayNameWhateverItHolds)
 {
     const AppInfoRef app = record("Bob's \"Editor\"");
-    window->CreerAlias(app);
+    TestAccess::CreerAlias(*window, app);
     ASSERT_EQ(fileManager.aliases.size(), 1);
     EXPECT_EQ(fileManager.aliases[0].first, app->chemin);
     EXPECT_EQ(fileManager.aliases[0].second, "Bob's \"Editor\" alias");
@@ -82,25 +82,25 @@ TEST_F(AppActions, AliasIsNamedAfterTheDisplayNameWhateverItHolds)
 
     log.lines.clear();
     fileManager.answer = {1, "existe déjà"};
-    window->CreerAlias(app);
+    TestAccess::CreerAlias(*window, app);
     EXPECT_EQ(log.lines, QStringList{"Erreur création alias pour Bob's \"Editor\": existe déjà"});
 }
 
 TEST_F(AppActions, InformationAndAliasNeedTheBundleOnDisk)
 {
     const AppInfoRef gone = record("Gone", false);
-    window->ShowAppInfo(gone);
-    window->CreerAlias(gone);
+    TestAccess::ShowAppInfo(*window, gone);
+    TestAccess::CreerAlias(*window, gone);
     const QString line = "Application introuvable: " + gone->chemin;
     EXPECT_EQ(log.lines, (QStringList{line, line}));
 
     // No path, or no record at all: nothing asked, nothing logged.
     log.lines.clear();
     auto empty = std::make_shared<AppInfo>();
-    window->ShowAppInfo(empty);
-    window->CreerAlias(empty);
-    window->ShowAppInfo(nullptr);
-    window->CreerAlias(nullptr);
+    TestAccess::ShowAppInfo(*window, empty);
+    TestAccess::CreerAlias(*window, empty);
+    TestAccess::ShowAppInfo(*window, nullptr);
+    TestAccess::CreerAlias(*window, nullptr);
     EXPECT_TRUE(log.lines.isEmpty());
     EXPECT_TRUE(fileManager.properties.isEmpty());
     EXPECT_TRUE(fileManager.aliases.isEmpty());
@@ -112,8 +112,8 @@ TEST_F(AppActions, ActionsFollowAnAliasToTheBundle)
     auto link = std::make_shared<AppInfo>(*real);
     link->chemin = folder.filePath("Link.app");
     ASSERT_TRUE(QFile::link(real->chemin, link->chemin));
-    window->ShowAppInfo(link);
-    window->CreerAlias(link);
+    TestAccess::ShowAppInfo(*window, link);
+    TestAccess::CreerAlias(*window, link);
     EXPECT_EQ(fileManager.properties, QStringList{real->chemin});
     EXPECT_EQ(fileManager.aliases[0].first, real->chemin);
 }
@@ -121,22 +121,22 @@ TEST_F(AppActions, ActionsFollowAnAliasToTheBundle)
 TEST_F(AppActions, PreviewRunsWithoutExistenceTestAndLogsAFailure)
 {
     const AppInfoRef gone = record("Gone", false);
-    window->AfficherQuickLook(gone);
+    TestAccess::AfficherQuickLook(*window, gone);
     EXPECT_EQ(fileManager.previewed, QStringList{gone->chemin});
     EXPECT_TRUE(log.lines.isEmpty());
 
     fileManager.onPreview = [] { throw MoxelError("pas de visionneuse"); };
-    window->AfficherQuickLook(gone);
+    TestAccess::AfficherQuickLook(*window, gone);
     EXPECT_EQ(log.lines, QStringList{"Erreur QuickLook: pas de visionneuse"});
 }
 
 TEST_F(AppActions, HostilePathsReachTheFileManagerUnchanged)
 {
     const AppInfoRef app = record("a\"b'c\\d$e`f");
-    window->AfficherDansFinder(app);
-    window->ShowAppInfo(app);
-    window->AfficherQuickLook(app);
-    window->CreerAlias(app);
+    TestAccess::AfficherDansFinder(*window, app);
+    TestAccess::ShowAppInfo(*window, app);
+    TestAccess::AfficherQuickLook(*window, app);
+    TestAccess::CreerAlias(*window, app);
     EXPECT_EQ(fileManager.revealed, QStringList{app->chemin});
     EXPECT_EQ(fileManager.properties, QStringList{app->chemin});
     EXPECT_EQ(fileManager.previewed, QStringList{app->chemin});

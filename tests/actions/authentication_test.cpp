@@ -23,7 +23,7 @@ protected:
         App().Window1 = window;
         App().LangFR = true;
         ASSERT_TRUE(QDir().mkpath(bundle));
-        window->appsMasquees = {bundle};
+        TestAccess::appsMasquees(*window) = {bundle};
     }
     void TearDown() override
     {

@@ -37,12 +37,12 @@ protected:
     ContextMenu()
     {
         window->Timer1()->stop();
-        window->TimerOptionKey()->stop();
-        Window1::sharedInstance_ = window.get();
+        window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->stop();
+        TestAccess::sharedInstance() = window.get();
         // Two cells sharing the edge x = 200.
-        window->apps = {cell("Left", 100, 50), cell("Right", 200, 50)};
+        TestAccess::apps(*window) = {cell("Left", 100, 50), cell("Right", 200, 50)};
     }
-    ~ContextMenu() override { Window1::sharedInstance_ = nullptr; }
+    ~ContextMenu() override { TestAccess::sharedInstance() = nullptr; }
 
     // Asks for a menu at x, y and returns its item texts.
     QStringList request(qint64 x, qint64 y)
@@ -85,9 +85,9 @@ TEST_F(ContextMenu, OffersTheFiveFrenchItemsAndFocusesTheIconUnderThePointer)
     for (QAction* action : menu.actions())
         tags.append(action->data().toString());
     EXPECT_EQ(tags, (QStringList{"open", "finder", "infos", "quicklook", "alias"}));
-    EXPECT_EQ(window->appContextuelle, window->apps[1]);
-    EXPECT_EQ(window->mIndexFocus, 1);
-    EXPECT_TRUE(window->mFocusActif);
+    EXPECT_EQ(TestAccess::appContextuelle(*window), TestAccess::apps(*window)[1]);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 1);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
 }
 
 struct HitCase {
@@ -109,7 +109,7 @@ TEST_F(ContextMenu, EdgesBelongToTheCellAndTheEarlierCellWinsASharedEdge)
     for (const HitCase& c : cases) {
         menu.clear();
         const bool offered = !request(c.x, c.y).isEmpty();
-        const QString hit = window->appContextuelle ? window->appContextuelle->nom : QString();
+        const QString hit = TestAccess::appContextuelle(*window) ? TestAccess::appContextuelle(*window)->nom : QString();
         EXPECT_EQ(hit, QString(c.hit)) << c.where;
         EXPECT_EQ(offered, !hit.isEmpty()) << c.where;
     }
@@ -118,12 +118,12 @@ TEST_F(ContextMenu, EdgesBelongToTheCellAndTheEarlierCellWinsASharedEdge)
 TEST_F(ContextMenu, EmptyCanvasClearsTheRecordAndKeepsTheFocus)
 {
     request(150, 100);
-    window->mIndexFocus = 1;
+    TestAccess::mIndexFocus(*window) = 1;
     menu.clear();
     EXPECT_TRUE(request(10, 10).isEmpty());
-    EXPECT_EQ(window->appContextuelle, nullptr);
-    EXPECT_EQ(window->mIndexFocus, 1);
-    EXPECT_TRUE(window->mFocusActif);
+    EXPECT_EQ(TestAccess::appContextuelle(*window), nullptr);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 1);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
 
     // A choice with no record at hand runs nothing.
     QAction stray("Ouvrir");
@@ -143,11 +143,11 @@ TEST_F(ContextMenu, EachTagRunsItsActionOnTheRecordThenTheLauncherCloses)
     for (const Row& row : rows) {
         window = std::make_unique<Window1>();
         window->Timer1()->stop();
-        window->TimerOptionKey()->stop();
-        Window1::sharedInstance_ = window.get();
-        window->apps = {cell("Left", 100, 50)};
+        window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->stop();
+        TestAccess::sharedInstance() = window.get();
+        TestAccess::apps(*window) = {cell("Left", 100, 50)};
         // A bundle on disk, so that open acts.
-        window->apps[0]->chemin = QCoreApplication::applicationFilePath();
+        TestAccess::apps(*window)[0]->chemin = QCoreApplication::applicationFilePath();
         menu.clear();
         request(150, 100);
         const int before = row.runs();
@@ -165,8 +165,8 @@ TEST_F(ContextMenu, ClosesAfterAnActionThatOnlyLoggedAFailure)
     EXPECT_TRUE(log.contains("Application introuvable: /nowhere/Left.app"));
     EXPECT_TRUE(closed());
     // The choice keeps the record it ran on.
-    ASSERT_NE(window->appContextuelle, nullptr);
-    EXPECT_EQ(window->appContextuelle->nom, "Left");
+    ASSERT_NE(TestAccess::appContextuelle(*window), nullptr);
+    EXPECT_EQ(TestAccess::appContextuelle(*window)->nom, "Left");
 }
 
 TEST_F(ContextMenu, KeepOpenLeavesTheLauncherOpenAndAnUnknownTagRunsNothing)
@@ -220,8 +220,8 @@ TEST_F(ContextMenu, TheCanvasShowsTheMenuAndHandsTheChosenItemBack)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.gesture);
         window = std::make_unique<Window1>();
-        Window1::sharedInstance_ = window.get();
-        window->apps = {cell("Left", 100, 50)};
+        TestAccess::sharedInstance() = window.get();
+        TestAccess::apps(*window) = {cell("Left", 100, 50)};
         window->Canvas1()->resize(400, 300);
         fileManager.previewed.clear();
         bool shown = false;
@@ -264,7 +264,7 @@ protected:
             QWidget* popup = QApplication::activePopupWidget();
             if (!popup)
                 return;
-            whileOpen = State{window->mFocusActif, window->mIndexFocus, window->apps.size()};
+            whileOpen = State{TestAccess::mFocusActif(*window), TestAccess::mIndexFocus(*window), TestAccess::apps(*window).size()};
             QTest::keyClick(popup, Qt::Key_Escape);
         });
         open();
@@ -296,25 +296,25 @@ TEST_F(MenuOverTheLauncher, AMenuDismissedLeavesTheFocusOnItsItemAndTheFieldWith
          }},
         {"a menu of the menu bar",
          [this, bar] {
-             window->mFocusActif = true;
-             window->mIndexFocus = 1;
+             TestAccess::mFocusActif(*window) = true;
+             TestAccess::mIndexFocus(*window) = 1;
              bar->show();
              bar->setActiveAction(window->FiltersMenu());
          }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.menu);
-        window->mFocusActif = false;
-        window->mIndexFocus = -1;
+        TestAccess::mFocusActif(*window) = false;
+        TestAccess::mIndexFocus(*window) = -1;
         openAndDismiss(row.open);
         const State focusOnRight{true, 1, 2};
         ASSERT_TRUE(whileOpen.has_value()) << "the menu opened";
         EXPECT_EQ(*whileOpen, focusOnRight) << "the ring is drawn on the item while the menu is open";
-        EXPECT_EQ((State{window->mFocusActif, window->mIndexFocus, window->apps.size()}), focusOnRight);
+        EXPECT_EQ((State{TestAccess::mFocusActif(*window), TestAccess::mIndexFocus(*window), TestAccess::apps(*window).size()}), focusOnRight);
         EXPECT_EQ(window->focusWidget(), window->TextField1()) << "the keyboard goes back to the field";
         bar->hide();
     }
-    EXPECT_EQ(window->appContextuelle, window->apps[1]) << "the record stays";
+    EXPECT_EQ(TestAccess::appContextuelle(*window), TestAccess::apps(*window)[1]) << "the record stays";
 }
 
 } // namespace

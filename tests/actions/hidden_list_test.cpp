@@ -32,20 +32,20 @@ protected:
 
     QStringList load()
     {
-        window->appsMasquees = {"left over"};
-        window->ChargerAppsMasquees();
-        return window->appsMasquees;
+        TestAccess::appsMasquees(*window) = {"left over"};
+        TestAccess::ChargerAppsMasquees(*window);
+        return TestAccess::appsMasquees(*window);
     }
 
     void save(const QStringList& paths)
     {
-        window->appsMasquees = paths;
-        window->SauvegarderAppsMasquees();
+        TestAccess::appsMasquees(*window) = paths;
+        TestAccess::SauvegarderAppsMasquees(*window);
     }
 
     ReglagesLanceur settingsBack()
     {
-        window->ChargerConfiguration();
+        TestAccess::ChargerConfiguration(*window);
         return ReglagesLanceur::Du(*window);
     }
 
@@ -201,7 +201,7 @@ TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
     preferences.failure = IOError("no Preferences folder");
     EXPECT_TRUE(load().isEmpty());
     save({"/Applications/A.app"});
-    EXPECT_EQ(window->appsMasquees, QStringList{"/Applications/A.app"});
+    EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{"/Applications/A.app"});
     EXPECT_EQ(log.lines, (QStringList{"Erreur chargement apps masquées: no Preferences folder",
                                       "Erreur sauvegarde apps masquées: no Preferences folder"}));
 
@@ -272,7 +272,7 @@ TEST_F(HiddenList, AFileThatDoesNotParseIsNotReplacedAndTheChangeStaysInMemory)
     ASSERT_EQ(load(), QStringList{"/Applications/A.app"}) << "the text scan still finds the list";
     save({"/Applications/A.app", "/Applications/B.app"});
     EXPECT_EQ(preferences.read(), kOneTypo);
-    EXPECT_EQ(window->appsMasquees, (QStringList{"/Applications/A.app", "/Applications/B.app"}));
+    EXPECT_EQ(TestAccess::appsMasquees(*window), (QStringList{"/Applications/A.app", "/Applications/B.app"}));
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())) << log.lines[0].toStdString();
 }

@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 #include "support/preferences_sandbox.h"
+#include "support/test_access.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,8 +12,8 @@ protected:
     // Whether `path` counts as hidden by a list holding `entry` alone.
     bool hiddenBy(const QString& entry, const QString& path)
     {
-        window->appsMasquees = {entry};
-        return window->EstAppMasquee(path);
+        TestAccess::appsMasquees(*window) = {entry};
+        return TestAccess::EstAppMasquee(*window, path);
     }
 
     PreferencesSandbox preferences;
@@ -68,18 +69,18 @@ TEST_F(HiddenMembership, MatchesExactlyWhatTheCaseInsensitiveComparisonMatches)
 // The folded list follows every change made to the list, whatever makes it.
 TEST_F(HiddenMembership, FollowsTheListThroughEveryChange)
 {
-    QStringList& list = window->appsMasquees;
+    QStringList& list = TestAccess::appsMasquees(*window);
     list = {"/Applications/Mail.app", "/Applications/Notes.app"};
-    EXPECT_TRUE(window->EstAppMasquee("/applications/MAIL.app"));
+    EXPECT_TRUE(TestAccess::EstAppMasquee(*window, "/applications/MAIL.app"));
     list.append("/Applications/Pages.app");
-    EXPECT_TRUE(window->EstAppMasquee("/Applications/PAGES.app"));
+    EXPECT_TRUE(TestAccess::EstAppMasquee(*window, "/Applications/PAGES.app"));
     list.removeAt(0);
-    EXPECT_FALSE(window->EstAppMasquee("/Applications/Mail.app"));
+    EXPECT_FALSE(TestAccess::EstAppMasquee(*window, "/Applications/Mail.app"));
     list[0] = "/Applications/Keynote.app";
-    EXPECT_FALSE(window->EstAppMasquee("/Applications/Notes.app"));
-    EXPECT_TRUE(window->EstAppMasquee("/Applications/keynote.app"));
+    EXPECT_FALSE(TestAccess::EstAppMasquee(*window, "/Applications/Notes.app"));
+    EXPECT_TRUE(TestAccess::EstAppMasquee(*window, "/Applications/keynote.app"));
     list.clear();
-    EXPECT_FALSE(window->EstAppMasquee("/Applications/Pages.app"));
+    EXPECT_FALSE(TestAccess::EstAppMasquee(*window, "/Applications/Pages.app"));
 }
 
 } // namespace

@@ -27,8 +27,8 @@ protected:
         window->mNombreColonnes = 2;
         window->toutesLesAppsOriginales = all();
         window->toutesLesApps = all();
-        window->apps = {CopyOf(notes), CopyOf(pages)};
-        window->nombrePages = 3;
+        TestAccess::apps(*window) = {CopyOf(notes), CopyOf(pages)};
+        TestAccess::nombrePages(*window) = 3;
     }
     void TearDown() override { delete window; }
 
@@ -40,49 +40,49 @@ protected:
 
 TEST_F(Hiding, HidingListsSavesMarksAndTakesTheItemOffTheScreen)
 {
-    const AppInfoRef shown = window->apps[1];
+    const AppInfoRef shown = TestAccess::apps(*window)[1];
     shown->chemin = QStringLiteral("/APPLICATIONS/pages.app"); // the same bundle, another case
-    window->appSurvolActuelle = shown;
-    window->mFocusActif = true;
-    window->mIndexFocus = 1;
+    TestAccess::appSurvolActuelle(*window) = shown;
+    TestAccess::mFocusActif(*window) = true;
+    TestAccess::mIndexFocus(*window) = 1;
 
-    window->ToggleMasquerApplication(shown);
+    TestAccess::ToggleMasquerApplication(*window, shown);
 
-    EXPECT_EQ(window->appsMasquees, QStringList{QStringLiteral("/APPLICATIONS/pages.app")});
+    EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{QStringLiteral("/APPLICATIONS/pages.app")});
     EXPECT_TRUE(preferences.read().contains("<string>/APPLICATIONS/pages.app</string>"));
     EXPECT_EQ(flags.marks, (QList<QPair<QString, bool>>{{QStringLiteral("/APPLICATIONS/pages.app"), true}}));
-    EXPECT_EQ(window->apps.size(), 1u);
-    EXPECT_EQ(window->apps[0]->nom, QStringLiteral("Notes"));
+    EXPECT_EQ(TestAccess::apps(*window).size(), 1u);
+    EXPECT_EQ(TestAccess::apps(*window)[0]->nom, QStringLiteral("Notes"));
     EXPECT_EQ(window->toutesLesApps, (AppList{notes, xcode, slack, keynote}));
     EXPECT_EQ(window->toutesLesAppsOriginales, all()) << "the catalogue keeps the record";
-    EXPECT_EQ(window->nombrePages, 3) << "the page count waits for the next view";
-    EXPECT_EQ(window->appSurvolActuelle, nullptr);
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 3) << "the page count waits for the next view";
+    EXPECT_EQ(TestAccess::appSurvolActuelle(*window), nullptr);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
 
     flags.marks.clear();
-    window->MasquerApplication(CopyOf(pages));
-    EXPECT_EQ(window->appsMasquees.size(), 1) << "an application already hidden is not listed twice";
+    TestAccess::MasquerApplication(*window, CopyOf(pages));
+    EXPECT_EQ(TestAccess::appsMasquees(*window).size(), 1) << "an application already hidden is not listed twice";
     EXPECT_TRUE(flags.marks.isEmpty());
 }
 
 TEST_F(Hiding, APathWithAQuoteReachesTheFlagUnchanged)
 {
     const AppInfoRef odd = MakeRecord(QStringLiteral("Bob's"), QStringLiteral("/Applications/Bob's App.app"), 3);
-    window->MasquerApplication(odd);
+    TestAccess::MasquerApplication(*window, odd);
     EXPECT_EQ(flags.marks.value(0).first, QStringLiteral("/Applications/Bob's App.app"));
 }
 
 TEST_F(Hiding, UnhidingAnAppHiddenBeforeStartUpPutsItBackInNameOrder)
 {
     const AppInfoRef mail = MakeRecord(QStringLiteral("mail"), QStringLiteral("/Applications/Mail.app"), 0, 0);
-    window->appsMasquees = {QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app"),
+    TestAccess::appsMasquees(*window) = {QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app"),
                             QStringLiteral("/applications/mail.app")};
     window->pageActuelle = 2;
 
-    window->ToggleMasquerApplication(mail);
+    TestAccess::ToggleMasquerApplication(*window, mail);
 
-    EXPECT_EQ(window->appsMasquees, (QStringList{QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app")}))
+    EXPECT_EQ(TestAccess::appsMasquees(*window), (QStringList{QStringLiteral("/Applications/MAIL.app"), QStringLiteral("/x.app")}))
         << "only the last equal entry goes";
     EXPECT_TRUE(preferences.read().contains("<string>/x.app</string>"));
     EXPECT_EQ(flags.marks, (QList<QPair<QString, bool>>{{QStringLiteral("/Applications/Mail.app"), false}}));
@@ -91,8 +91,8 @@ TEST_F(Hiding, UnhidingAnAppHiddenBeforeStartUpPutsItBackInNameOrder)
     // Still listed once more, so the views leave it out.
     EXPECT_EQ(window->toutesLesApps, (AppList{keynote, notes, pages, slack, xcode}));
 
-    window->ToggleMasquerApplication(mail);
-    window->appsMasquees.clear();
+    TestAccess::ToggleMasquerApplication(*window, mail);
+    TestAccess::appsMasquees(*window).clear();
     window->AppliquerFiltre(0);
     EXPECT_EQ(window->toutesLesApps.size(), 6u) << "the record is not added twice";
     window->AppliquerFiltre(1);
@@ -106,9 +106,9 @@ TEST_F(Hiding, TheHiddenViewShowsTheBundlesThatStillExist)
                                  folder.path() + QStringLiteral("/Beta.app")};
     for (const QString& bundle : bundles)
         ASSERT_TRUE(QDir().mkpath(bundle));
-    window->tailleIconePoints = 64;
+    TestAccess::tailleIconePoints(*window) = 64;
     window->pageActuelle = 1;
-    window->AfficherAppsDepuisChemins({bundles[0], folder.path() + QStringLiteral("/Gone.app"), bundles[1], bundles[2]});
+    TestAccess::AfficherAppsDepuisChemins(*window, {bundles[0], folder.path() + QStringLiteral("/Gone.app"), bundles[1], bundles[2]});
 
     ASSERT_EQ(window->toutesLesApps.size(), 3u);
     EXPECT_EQ(window->toutesLesApps[0]->chemin, bundles[0]) << "list order, not name order";
@@ -116,13 +116,13 @@ TEST_F(Hiding, TheHiddenViewShowsTheBundlesThatStillExist)
     ASSERT_TRUE(window->toutesLesApps[0]->icone);
     EXPECT_EQ(window->toutesLesApps[0]->icone->width(), 64);
     EXPECT_EQ(window->toutesLesApps[0]->typeApp, 0);
-    EXPECT_EQ(window->nombrePages, 2) << "its own records fill two pages of two";
+    EXPECT_EQ(TestAccess::nombrePages(*window), 2) << "its own records fill two pages of two";
     EXPECT_EQ(window->pageActuelle, 0);
-    EXPECT_EQ(window->apps.size(), 2u);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 2u);
 
-    window->AfficherAppsDepuisChemins({});
+    TestAccess::AfficherAppsDepuisChemins(*window, {});
     EXPECT_TRUE(window->toutesLesApps.empty());
-    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Aucune app à afficher")));
 }
 
@@ -131,15 +131,15 @@ TEST_F(Hiding, AnApplicationUnhiddenFromTheHiddenViewIsFoundBySearchingItsName)
     QTemporaryDir folder;
     const QString bundle = folder.path() + QStringLiteral("/Écran.app");
     ASSERT_TRUE(QDir().mkpath(bundle));
-    window->appsMasquees = {bundle};
-    window->tailleIconePoints = 64;
-    window->AfficherAppsDepuisChemins({bundle});
-    ASSERT_EQ(window->apps.size(), 1u);
+    TestAccess::appsMasquees(*window) = {bundle};
+    TestAccess::tailleIconePoints(*window) = 64;
+    TestAccess::AfficherAppsDepuisChemins(*window, {bundle});
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u);
 
-    window->ToggleMasquerApplication(window->apps.front()); // the shown copy joins the catalogue
-    window->FiltrerEtAfficherRecherche(QStringLiteral("ecr"));
-    ASSERT_EQ(window->apps.size(), 1u);
-    EXPECT_EQ(window->apps.front()->chemin, bundle);
+    TestAccess::ToggleMasquerApplication(*window, TestAccess::apps(*window).front()); // the shown copy joins the catalogue
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral("ecr"));
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u);
+    EXPECT_EQ(TestAccess::apps(*window).front()->chemin, bundle);
 }
 
 TEST_F(Hiding, TheMenuActionMarksItsItemAndShowsTheViewWithoutProtection)
@@ -172,7 +172,7 @@ TEST_F(Hiding, TheOptionPollFollowsTheKey)
         keyboard.option = poll.option;
         window->TimerOptionKey_Action();
         EXPECT_EQ(item->isVisible(), poll.visible) << "option " << poll.option;
-        EXPECT_EQ(window->OptionKeyWasPressed, poll.option);
+        EXPECT_EQ(TestAccess::OptionKeyWasPressed(*window), poll.option);
     }
 
     window->mFermetureEnCours = true;

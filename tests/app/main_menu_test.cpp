@@ -147,12 +147,12 @@ int LiveMenuBars()
 TEST(MenuBar, AFailedBuildKeepsNothingAndTheNextRequestBuildsAfresh)
 {
     WindowWithMenuBar fixture; // keeps the program's bar out of the way
-    MainMenu* const programBar = MainMenu::instance_;
-    MainMenu::instance_ = nullptr;
+    MainMenu* const programBar = TestAccess::mainMenuInstance();
+    TestAccess::mainMenuInstance() = nullptr;
     const int barsBefore = LiveMenuBars();
 
     // A View-menu icon fails to load: the File and Edit menus are built by then.
-    named_picture_caches::gamecontroller.cached_ = nullptr;
+    TestAccess::cached_(named_picture_caches::gamecontroller) = nullptr;
     {
         ScopedPictureLoader failing([](const QString& name) -> Picture {
             if (name == QStringLiteral("gamecontroller"))
@@ -160,7 +160,7 @@ TEST(MenuBar, AFailedBuildKeepsNothingAndTheNextRequestBuildsAfresh)
             return LoadPictureResource(name);
         });
         EXPECT_THROW(MainMenu::Instance(), IOError);
-        EXPECT_EQ(MainMenu::instance_, nullptr);
+        EXPECT_EQ(TestAccess::mainMenuInstance(), nullptr);
         EXPECT_EQ(LiveMenuBars(), barsBefore) << "the half-built bar was dropped";
     }
 
@@ -168,15 +168,15 @@ TEST(MenuBar, AFailedBuildKeepsNothingAndTheNextRequestBuildsAfresh)
     EXPECT_EQ(MenuTree(rebuilt->actions()).size(), std::size(kBar));
     EXPECT_FALSE(FindMenuItem(rebuilt, "CategoryGame")->icon().isNull());
     delete rebuilt;
-    MainMenu::instance_ = programBar;
+    TestAccess::mainMenuInstance() = programBar;
 }
 
 TEST(MenuBar, APictureThatLoadsAsNothingLeavesItsItemWithoutAnIcon)
 {
     WindowWithMenuBar fixture;
-    MainMenu* const programBar = MainMenu::instance_;
-    MainMenu::instance_ = nullptr;
-    named_picture_caches::book.cached_ = nullptr;
+    MainMenu* const programBar = TestAccess::mainMenuInstance();
+    TestAccess::mainMenuInstance() = nullptr;
+    TestAccess::cached_(named_picture_caches::book) = nullptr;
     {
         ScopedPictureLoader missingBook([](const QString& name) -> Picture {
             return name == QStringLiteral("book") ? nullptr : LoadPictureResource(name);
@@ -186,7 +186,7 @@ TEST(MenuBar, APictureThatLoadsAsNothingLeavesItsItemWithoutAnIcon)
         EXPECT_FALSE(FindMenuItem(bar, "CategoryMisc")->icon().isNull()) << "the building went on";
         delete bar;
     }
-    MainMenu::instance_ = programBar;
+    TestAccess::mainMenuInstance() = programBar;
     EXPECT_TRUE(book()) << "the absence was not remembered";
 }
 

@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "launcher/window1.h"
 #include "platform/menu_system.h"
+#include "support/test_access.h"
 
 #include <QAction>
 #include <QMenu>
@@ -34,8 +35,8 @@ private:
 struct WindowWithFreshMenuBar {
     explicit WindowWithFreshMenuBar(bool applicationMenu) : menus(applicationMenu) {}
     struct SetAside {
-        ~SetAside() { MainMenu::instance_ = previous; }
-        MainMenu* previous = std::exchange(MainMenu::instance_, nullptr);
+        ~SetAside() { TestAccess::mainMenuInstance() = previous; }
+        MainMenu* previous = std::exchange(TestAccess::mainMenuInstance(), nullptr);
     } setAside;
     MenuSystemAnswer menus;
     WindowWithMenuBar fixture;

@@ -44,7 +44,7 @@ TEST(CategoryCode, FollowsTheTableInOrder)
         {" public.app-category.games", 3},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(window.GetCategorieFromPlist(QString::fromUtf8(row.text)), row.code) << row.text;
+        EXPECT_EQ(TestAccess::GetCategorieFromPlist(window, QString::fromUtf8(row.text)), row.code) << row.text;
 }
 
 TEST(StoreReceipt, IsAnyItemNamedSoInContents)
@@ -55,10 +55,10 @@ TEST(StoreReceipt, IsAnyItemNamedSoInContents)
     const QString fileReceipt = f.addBundle(f.applications(), "Fichier.app");
     sample_bundles::WriteFile(fileReceipt + "/Contents/_MASReceipt", "receipt");
     const QString none = f.addBundle(f.applications(), "Aucun.app", "public.app-category.games");
-    EXPECT_TRUE(f.window->EstAppMacAppStore(folderReceipt));
-    EXPECT_TRUE(f.window->EstAppMacAppStore(fileReceipt));
-    EXPECT_FALSE(f.window->EstAppMacAppStore(none));
-    EXPECT_FALSE(f.window->EstAppMacAppStore(f.applications() + "/Absent.app"));
+    EXPECT_TRUE(TestAccess::EstAppMacAppStore(*f.window, folderReceipt));
+    EXPECT_TRUE(TestAccess::EstAppMacAppStore(*f.window, fileReceipt));
+    EXPECT_FALSE(TestAccess::EstAppMacAppStore(*f.window, none));
+    EXPECT_FALSE(TestAccess::EstAppMacAppStore(*f.window, f.applications() + "/Absent.app"));
 }
 
 TEST(CategoryText, SearchesTheXmlTextForTheFirstStringAfterTheKey)
@@ -80,7 +80,7 @@ TEST(CategoryText, SearchesTheXmlTextForTheFirstStringAfterTheKey)
     };
     for (const auto& row : rows) {
         const QString bundle = f.addBundleWithInfo(f.applications(), "Test.app", row.info);
-        EXPECT_EQ(f.window->LireCategorieApplication(bundle), QString::fromUtf8(row.expected)) << row.info;
+        EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, bundle), QString::fromUtf8(row.expected)) << row.info;
     }
     EXPECT_TRUE(f.log.lines.isEmpty()) << qPrintable(f.log.lines.join('\n'));
 }
@@ -109,7 +109,7 @@ TEST(CategoryText, RealInfoPlistsGiveTheirDeclaredCategory)
         QFile real(kData + "/plists/" + row.file);
         ASSERT_TRUE(real.open(QIODevice::ReadOnly)) << row.file;
         const QString bundle = f.addBundleWithInfo(f.applications(), "Réelle.app", real.readAll());
-        EXPECT_EQ(f.window->LireCategorieApplication(bundle), QString::fromUtf8(row.category)) << row.file;
+        EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, bundle), QString::fromUtf8(row.category)) << row.file;
     }
     EXPECT_TRUE(f.log.lines.isEmpty()) << "no binary one declares a category";
 }
@@ -119,13 +119,13 @@ TEST(CategoryText, BinaryInfoPlistGoesThroughPlutil)
     ScanFixture f;
     sample_bundles::BundleSpec sample{"Binaire $(x) \"q\".app", "org.example.bin", " public.app-category.kids ", true};
     const QString bundle = sample_bundles::WriteBundle(f.applications(), sample);
-    EXPECT_EQ(f.window->LireCategorieApplication(bundle), "public.app-category.kids");
+    EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, bundle), "public.app-category.kids");
     EXPECT_EQ(f.log.lines, QStringList({"Catégorie (plutil): Binaire $(x) \"q\".app ->  public.app-category.kids "}));
 
     f.log.lines.clear();
     sample.category.clear();
     const QString withoutKey = sample_bundles::WriteBundle(f.applications(), sample);
-    EXPECT_EQ(f.window->LireCategorieApplication(withoutKey), "");
+    EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, withoutKey), "");
     EXPECT_TRUE(f.log.lines.isEmpty()) << "a missing key writes no log line";
 }
 
@@ -139,7 +139,7 @@ TEST(CategoryText, BplistInCapitalsIsTakenAsBinary)
     runner.answer = [](const QStringList&) {
         return platform::CommandResult{0, "<plist version=\"1.0\">\n<STRING>public.app-category.news</STRING>\n</plist>\n"};
     };
-    EXPECT_EQ(f.window->LireCategorieApplication(bundle), "public.app-category.news");
+    EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, bundle), "public.app-category.news");
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0], QStringList({"plutil", "-extract", "LSApplicationCategoryType", "xml1", "-o", "-",
                                             bundle + "/Contents/Info.plist"}));
@@ -174,12 +174,12 @@ TEST(CategoryText, UnreadableInfoPlistIsLoggedAndGivesNothing)
     ScanFixture f;
     const QString folder = f.applications() + "/Dossier.app";
     QDir().mkpath(folder + "/Contents/Info.plist");
-    EXPECT_EQ(f.window->LireCategorieApplication(folder), "");
+    EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, folder), "");
     EXPECT_EQ(f.log.lines, QStringList({"Erreur lecture Dossier.app: Info.plist n'est pas un fichier"}));
 
     f.log.lines.clear();
     QDir().mkpath(f.applications() + "/Vide.app/Contents");
-    EXPECT_EQ(f.window->LireCategorieApplication(f.applications() + "/Vide.app"), "");
+    EXPECT_EQ(TestAccess::LireCategorieApplication(*f.window, f.applications() + "/Vide.app"), "");
     EXPECT_TRUE(f.log.lines.isEmpty()) << "a missing Info.plist is no failure";
 }
 

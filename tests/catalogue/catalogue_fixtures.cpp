@@ -9,7 +9,7 @@ ScanFixture::ScanFixture()
     QDir().mkpath(applications());
     folders_ = std::make_unique<FakeApplicationFolders>(system(), applications());
     window = std::make_unique<Window1>();
-    window->tailleIconePoints = 48;
+    TestAccess::tailleIconePoints(*window) = 48;
 }
 
 QString ScanFixture::addBundle(const QString& folder, const QString& fileName, const QString& category,

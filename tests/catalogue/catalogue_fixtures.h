@@ -4,6 +4,7 @@
 #include "platform/application_folders.h"
 #include "sample_bundles/sample_bundles.h"
 #include "support/doubles.h"
+#include "support/test_access.h"
 
 #include <QTemporaryDir>
 #include <memory>

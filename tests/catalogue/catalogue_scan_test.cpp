@@ -63,7 +63,7 @@ TEST(CatalogueScan, BuildsOneRecordPerBundleSystemFolderFirst)
     // The catalogue holds the very records of the active view, in the same order.
     EXPECT_EQ(f.window->toutesLesAppsOriginales, f.window->toutesLesApps);
     EXPECT_EQ(f.window->pageActuelle, 0);
-    EXPECT_EQ(f.window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*f.window), 1);
     EXPECT_EQ(countLines(f.log.lines),
               QStringList({"Apps système: 2", "Apps utilisateur ajoutées: 2", "Total apps chargées: 4", "Sauvegarde: 4 apps"}));
     EXPECT_EQ(f.log.lines.first(), "Chargement apps système...");
@@ -103,7 +103,7 @@ TEST(CatalogueScan, LeavesOutHiddenApplicationsWhateverTheirCase)
     ScanFixture f;
     for (const char* name : {"Alpha.app", "Beta.app", "Gamma.app"})
         f.addBundle(f.applications(), name);
-    f.window->appsMasquees = {f.applications().toUpper() + "/BETA.APP", " " + f.applications() + "/Gamma.app"};
+    TestAccess::appsMasquees(*f.window) = {f.applications().toUpper() + "/BETA.APP", " " + f.applications() + "/Gamma.app"};
     f.scan();
     EXPECT_EQ(f.names(), QStringList({"Alpha", "Gamma"}));
     EXPECT_EQ(f.log.count("App masquée ignorée: "), 1);
@@ -113,12 +113,12 @@ TEST(CatalogueScan, LeavesOutHiddenApplicationsWhateverTheirCase)
 TEST(HiddenMembership, MatchesAWholePathIgnoringCase)
 {
     Window1 window;
-    EXPECT_FALSE(window.EstAppMasquee("/Applications/Safari.app")) << "an empty list hides nothing";
-    window.appsMasquees = {"", "/Applications/Safari.app ", "/applications/notes.app", "/Applications/Écran.app"};
-    EXPECT_TRUE(window.EstAppMasquee("/Applications/Notes.app"));
-    EXPECT_TRUE(window.EstAppMasquee("/APPLICATIONS/ÉCRAN.APP"));
-    EXPECT_FALSE(window.EstAppMasquee("/Applications/Safari.app")) << "a space makes another path";
-    EXPECT_FALSE(window.EstAppMasquee("/Applications/Notes"));
+    EXPECT_FALSE(TestAccess::EstAppMasquee(window, "/Applications/Safari.app")) << "an empty list hides nothing";
+    TestAccess::appsMasquees(window) = {"", "/Applications/Safari.app ", "/applications/notes.app", "/Applications/Écran.app"};
+    EXPECT_TRUE(TestAccess::EstAppMasquee(window, "/Applications/Notes.app"));
+    EXPECT_TRUE(TestAccess::EstAppMasquee(window, "/APPLICATIONS/ÉCRAN.APP"));
+    EXPECT_FALSE(TestAccess::EstAppMasquee(window, "/Applications/Safari.app")) << "a space makes another path";
+    EXPECT_FALSE(TestAccess::EstAppMasquee(window, "/Applications/Notes"));
 }
 
 TEST(CatalogueScan, HundredApplicationsWithThreeHidden)
@@ -129,11 +129,11 @@ TEST(CatalogueScan, HundredApplicationsWithThreeHidden)
     for (int i = 0; i < 40; ++i)
         f.addBundle(f.applications(), QStringLiteral("Autre %1.app").arg(i, 2, 10, QLatin1Char('0')));
     for (int i : {3, 17, 38})
-        f.window->appsMasquees.append(f.applications() + QStringLiteral("/Autre %1.app").arg(i, 2, 10, QLatin1Char('0')));
+        TestAccess::appsMasquees(*f.window).append(f.applications() + QStringLiteral("/Autre %1.app").arg(i, 2, 10, QLatin1Char('0')));
     f.scan();
     EXPECT_EQ(countLines(f.log.lines), QStringList({"Apps système: 60", "Apps utilisateur ajoutées: 37",
                                                     "Total apps chargées: 97", "Sauvegarde: 97 apps"}));
-    EXPECT_EQ(f.window->nombrePages, 3);
+    EXPECT_EQ(TestAccess::nombrePages(*f.window), 3);
     EXPECT_EQ(f.window->toutesLesApps[60]->nom, "Autre 00");
     EXPECT_EQ(f.window->toutesLesApps[63]->nom, "Autre 04");
 }
@@ -149,7 +149,7 @@ TEST(CatalogueScan, PageCountRoundsUpAndIsAtLeastOne)
         for (int i = 0; i < c.bundles; ++i)
             f.addBundle(f.applications(), QStringLiteral("App %1.app").arg(i));
         f.window->LoadApplicationsGrid(c.rows, c.columns);
-        EXPECT_EQ(f.window->nombrePages, c.pages) << c.bundles << " bundles on " << c.rows << " x " << c.columns;
+        EXPECT_EQ(TestAccess::nombrePages(*f.window), c.pages) << c.bundles << " bundles on " << c.rows << " x " << c.columns;
         EXPECT_EQ(f.window->mNombreLignes, c.rows);
         EXPECT_EQ(f.window->mNombreColonnes, c.columns);
     }
@@ -165,7 +165,7 @@ TEST(CatalogueScan, MissingFoldersGiveNoRecordAndZeroTotals)
     EXPECT_TRUE(f.window->toutesLesApps.empty());
     EXPECT_TRUE(f.window->toutesLesAppsOriginales.empty());
     EXPECT_EQ(f.log.lines, QStringList({"Total apps chargées: 0", "Sauvegarde: 0 apps", "Aucune app à afficher"}));
-    EXPECT_EQ(f.window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*f.window), 1);
 }
 
 TEST(CatalogueScan, WithoutASystemFolderNoRecordIsASystemOne)
@@ -358,7 +358,7 @@ TEST(CatalogueScan, IconsRenderedOnSeveralThreadsKeepTheRecordsAndLogLinesOfOneT
     for (int i = 6; i < 30; ++i)
         add(QStringLiteral("%1 Petite.app").arg(i, 2, 10, QLatin1Char('0')),
             i % 8 == 0 ? large : sample_bundles::MakeIcns(QColor::fromHsv(i * 12, 200, 200), sample_bundles::Shape::Ring));
-    f.window->appsMasquees = {f.applications() + "/02 Masquée.app"};
+    TestAccess::appsMasquees(*f.window) = {f.applications() + "/02 Masquée.app"};
     FailingBundleInfo failing;
 
     struct Scan {

@@ -59,7 +59,7 @@ QString addSloth(ScanFixture& f, const QByteArray& sloth)
 QImage firstIconDrawn(ScanFixture& f)
 {
     f.window->mAlphaFond = 255;
-    f.window->apps.front()->nom.clear();
+    TestAccess::apps(*f.window).front()->nom.clear();
     QImage surface(2880, 1800, QImage::Format_ARGB32_Premultiplied);
     surface.setDevicePixelRatio(2.0);
     surface.fill(Qt::transparent);
@@ -68,7 +68,7 @@ QImage firstIconDrawn(ScanFixture& f)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     f.window->Canvas1_Paint(painter);
     painter.end();
-    const AppInfo& shown = *f.window->apps.front();
+    const AppInfo& shown = *TestAccess::apps(*f.window).front();
     return surface.copy(int(shown.x) * 2, int(shown.y) * 2, 190, 190);
 }
 
@@ -88,7 +88,7 @@ int largestDifference(const QImage& a, const QImage& b)
 TEST(IconPixelRatio, OnADoubleDensityScreenIconsAreKeptAndPaintedAtTwiceTheirPoints)
 {
     ScanFixture f;
-    f.window->tailleIconePoints = 95;
+    TestAccess::tailleIconePoints(*f.window) = 95;
     f.window->resize(1440, 900);
     f.window->Canvas1()->setGeometry(0, 0, 1440, 900);
     const QByteArray sloth = realIcns("Sloth-sloth.icns");
@@ -105,7 +105,7 @@ TEST(IconPixelRatio, OnADoubleDensityScreenIconsAreKeptAndPaintedAtTwiceTheirPoi
     EXPECT_LE(largestDifference(drawn, bestPictureAt(sloth, 190)), 2) << "the best picture, downscaled once";
 
     // The hidden view's icons too.
-    f.window->AfficherAppsDepuisChemins({bundle});
+    TestAccess::AfficherAppsDepuisChemins(*f.window, {bundle});
     ASSERT_EQ(f.window->toutesLesApps.size(), 1u);
     EXPECT_EQ(f.window->toutesLesApps[0]->icone->size(), QSize(190, 190));
     EXPECT_EQ(f.window->toutesLesApps[0]->icone->deviceIndependentSize(), QSizeF(95, 95));
@@ -123,12 +123,12 @@ TEST(IconPixelRatio, AGridOfLargerCellsRendersTheIconsAgainForThem)
     f.window->mNombreLignes = 7;
     f.window->mNombreColonnes = 9;
     f.window->ReafficherGrille();
-    ASSERT_LT(f.window->tailleIconePoints, 95);
+    ASSERT_LT(TestAccess::tailleIconePoints(*f.window), 95);
     f.window->LoadApplicationsGrid(7, 9);
     f.window->mNombreLignes = 5;
     f.window->mNombreColonnes = 7;
     f.window->ReafficherGrille();
-    ASSERT_EQ(f.window->tailleIconePoints, 95);
+    ASSERT_EQ(TestAccess::tailleIconePoints(*f.window), 95);
 
     const QImage drawn = firstIconDrawn(f);
     EXPECT_LE(largestDifference(drawn, bestPictureAt(sloth, 190)), 2) << "the best picture for the new cells";

@@ -375,7 +375,7 @@ protected:
         previousView = {noId, stranger};
         window->toutesLesApps = previousView;
         window->pageActuelle = 1;
-        window->nombrePages = 2;
+        TestAccess::nombrePages(*window) = 2;
     }
     void TearDown() override { delete window; }
 
@@ -383,7 +383,7 @@ protected:
     {
         EXPECT_EQ(window->toutesLesApps, previousView);
         EXPECT_EQ(window->pageActuelle, 1);
-        EXPECT_EQ(window->nombrePages, 2);
+        EXPECT_EQ(TestAccess::nombrePages(*window), 2);
     }
 
     ScopedHome home;
@@ -413,7 +413,7 @@ TEST_F(PopularApps, ShowsTheUsedCatalogueRecordsMostLaunchedFirst)
     EXPECT_EQ(browser->launchCount, 5);
     EXPECT_EQ(editor->launchCount, 2);
     EXPECT_EQ(mail->launchCount, 2);
-    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 1);
     EXPECT_EQ(window->pageActuelle, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/bundle_info.h"
 #include "platform/workspace_icons.h"
 #include "support/fuzz_support.h"
+#include "support/test_access.h"
 
 namespace {
 Window1* window = nullptr;
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::WriteInput(bundle + QStringLiteral("/Contents/Info.plist"), fuzz::Bytes(data, size));
     platform::use<platform::BundleInfo>().bundleIdentifier(bundle);
-    window->GetCategorieFromPlist(window->LireCategorieApplication(bundle));
+    TestAccess::GetCategorieFromPlist(*window, TestAccess::LireCategorieApplication(*window, bundle));
     // No icon file is there: only the name the list declares is read.
     platform::use<platform::WorkspaceIcons>().iconForFile(bundle);
     return 0;

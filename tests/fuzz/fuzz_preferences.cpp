@@ -5,6 +5,7 @@
 #include "launcher/window1.h"
 #include "support/fuzz_support.h"
 #include "support/preferences_sandbox.h"
+#include "support/test_access.h"
 
 namespace {
 Window1* window = nullptr;
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::WriteInput(preferencesFolder->file(), fuzz::Bytes(data, size));
-    window->ChargerConfiguration();
-    window->ChargerAppsMasquees();
-    window->SauvegarderAppsMasquees();
+    TestAccess::ChargerConfiguration(*window);
+    TestAccess::ChargerAppsMasquees(*window);
+    TestAccess::SauvegarderAppsMasquees(*window);
     return 0;
 }

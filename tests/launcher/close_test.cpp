@@ -15,7 +15,7 @@ protected:
         open(1440, 900);
         showView(records(40, false));
         window->toutesLesAppsOriginales = window->toutesLesApps;
-        window->TimerOptionKey()->start();
+        window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->start();
         log.lines.clear();
     }
 };
@@ -31,14 +31,14 @@ TEST_F(CloseTest, OrdinaryCloseEmptiesTheListsDisablesTheControlsAndQuits)
                                       QStringLiteral("TextField désactivé"),
                                       QStringLiteral("Collection apps vidée (35 éléments)"),
                                       QStringLiteral("Collection toutesLesApps vidée (40 éléments)")}));
-    EXPECT_FALSE(window->TimerOptionKey()->isActive());
+    EXPECT_FALSE(window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->isActive());
     EXPECT_FALSE(window->Canvas1()->isEnabled());
     EXPECT_FALSE(window->TextField1()->isEnabled());
-    EXPECT_TRUE(window->apps.empty());
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
     EXPECT_TRUE(window->toutesLesApps.empty());
     EXPECT_EQ(window->toutesLesAppsOriginales.size(), 40u) << "the catalogue stays";
     EXPECT_EQ(window->pageActuelle, 0);
-    EXPECT_EQ(window->nombrePages, 0);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 0);
     EXPECT_EQ(eventLoop.quits, QList<int>{0});
 }
 
@@ -54,19 +54,20 @@ TEST_F(CloseTest, CloseBeforeTheCanvasTimerFiredStopsItFirst)
 
 TEST_F(CloseTest, CloseInSearchModeLeavesItButNotTheFieldsText)
 {
-    window->mModeRecherche = true;
-    window->mTextRecherche = QStringLiteral("cal");
     window->TextField1()->setText(QStringLiteral("cal"));
+    ASSERT_TRUE(TestAccess::mModeRecherche(*window));
+    ASSERT_EQ(TestAccess::mTextRecherche(*window), QStringLiteral("cal"));
+    log.lines.clear(); // the close's own lines only
     window->FermetureSecurisee();
     EXPECT_EQ(log.lines.value(1), QStringLiteral("Mode recherche désactivé"));
-    EXPECT_FALSE(window->mModeRecherche);
-    EXPECT_TRUE(window->mTextRecherche.isEmpty());
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
+    EXPECT_TRUE(TestAccess::mTextRecherche(*window).isEmpty());
     EXPECT_EQ(window->TextField1()->text(), QStringLiteral("cal"));
 }
 
 TEST_F(CloseTest, EmptyListsStillGiveTheirLines)
 {
-    window->apps.clear();
+    TestAccess::apps(*window).clear();
     window->toutesLesApps.clear();
     window->FermetureSecurisee();
     EXPECT_TRUE(log.contains(QStringLiteral("Collection apps vidée (0 éléments)")));

@@ -27,8 +27,8 @@ Window1& LauncherTest::open(int width, int height)
 {
     window = std::make_unique<Window1>();
     window->Timer1()->stop();
-    window->TimerOptionKey()->stop();
-    Window1::sharedInstance_ = window.get();
+    window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->stop();
+    TestAccess::sharedInstance() = window.get();
     window->show();
     window->resize(width, height);
     QApplication::processEvents();

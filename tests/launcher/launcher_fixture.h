@@ -3,6 +3,7 @@
 #include "launcher/window1.h"
 #include "support/doubles.h"
 #include "launcher_doubles.h"
+#include "support/test_access.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -123,7 +123,7 @@ TEST(QtEventLoop, CloseEndsTheRunningLoopWithExitCodeZero)
     LogCapture log;
     Window1 window;
     window.Timer1()->stop();
-    window.TimerOptionKey()->stop();
+    window.findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->stop();
     QTimer::singleShot(0, &window, [&window] { window.FermetureSecurisee(); });
     // Should the close not quit, this ends the loop with another code.
     QTimer fallback;

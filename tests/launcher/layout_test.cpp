@@ -27,8 +27,8 @@ TEST_F(LayoutTest, CellSideAndGapFollowTheWindowWidth)
     };
     for (const auto& row : rows) {
         open(row.width, row.height);
-        EXPECT_EQ(window->tailleIconePoints, row.side) << row.reads;
-        EXPECT_EQ(window->espacementPoints, row.gap) << row.reads;
+        EXPECT_EQ(TestAccess::tailleIconePoints(*window), row.side) << row.reads;
+        EXPECT_EQ(TestAccess::espacementPoints(*window), row.gap) << row.reads;
     }
 }
 
@@ -37,18 +37,18 @@ TEST_F(LayoutTest, DegenerateGridsAndTinyWindowsGiveNoNegativeOrEndlessValues)
     open(600, 400);
     window->mNombreLignes = 0;
     window->InitialiserAffichageAdaptatif();
-    EXPECT_GE(window->tailleIconePoints, 0);
-    EXPECT_LE(window->tailleIconePoints, 85);
+    EXPECT_GE(TestAccess::tailleIconePoints(*window), 0);
+    EXPECT_LE(TestAccess::tailleIconePoints(*window), 85);
 
     window->mNombreLignes = 5;
     window->mNombreColonnes = 0;
     window->InitialiserAffichageAdaptatif();
-    EXPECT_GE(window->tailleIconePoints, 0);
+    EXPECT_GE(TestAccess::tailleIconePoints(*window), 0);
 
     window->mNombreColonnes = 7;
     window->resize(64, 64);
-    EXPECT_EQ(window->tailleIconePoints, 0) << "a window smaller than its margins has cells of nothing";
-    EXPECT_EQ(window->espacementPoints, 0);
+    EXPECT_EQ(TestAccess::tailleIconePoints(*window), 0) << "a window smaller than its margins has cells of nothing";
+    EXPECT_EQ(TestAccess::espacementPoints(*window), 0);
 }
 
 TEST_F(LayoutTest, PageIsPlacedAsTheWorkedExamplesGive)
@@ -62,16 +62,16 @@ TEST_F(LayoutTest, PageIsPlacedAsTheWorkedExamplesGive)
     for (const auto& row : rows) {
         open(row.width, row.height);
         showView(records(40, false));
-        ASSERT_EQ(window->apps.size(), 35u);
-        const AppInfo& first = *window->apps.front();
+        ASSERT_EQ(TestAccess::apps(*window).size(), 35u);
+        const AppInfo& first = *TestAccess::apps(*window).front();
         EXPECT_EQ(first.x, row.startX) << row.width;
         EXPECT_EQ(first.y, row.startY) << row.width;
-        const qint64 pitch = window->tailleIconePoints + window->espacementPoints;
-        const AppInfo& eighth = *window->apps[8];
+        const qint64 pitch = TestAccess::tailleIconePoints(*window) + TestAccess::espacementPoints(*window);
+        const AppInfo& eighth = *TestAccess::apps(*window)[8];
         EXPECT_EQ(eighth.x, row.startX + pitch) << "item 8 is in column 1 of row 1";
         EXPECT_EQ(eighth.y, row.startY + pitch);
-        EXPECT_EQ(eighth.largeur, window->tailleIconePoints);
-        EXPECT_EQ(eighth.hauteur, window->tailleIconePoints);
+        EXPECT_EQ(eighth.largeur, TestAccess::tailleIconePoints(*window));
+        EXPECT_EQ(eighth.hauteur, TestAccess::tailleIconePoints(*window));
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(LayoutTest, PageCopiesCarryTheRecordsFactsButNotTheRecordsThemselves)
     view[1]->bundleIdentifier = QStringLiteral("org.example.one");
     view[1]->launchCount = 12;
     showView(view);
-    const AppInfoRef& copy = window->apps[1];
+    const AppInfoRef& copy = TestAccess::apps(*window)[1];
     EXPECT_NE(copy, view[1]);
     EXPECT_EQ(copy->icone, view[1]->icone) << "the same picture object";
     EXPECT_EQ(copy->nom, view[1]->nom);
@@ -102,17 +102,17 @@ TEST_F(LayoutTest, PageCopiesCarryTheRecordsFactsButNotTheRecordsThemselves)
 TEST_F(LayoutTest, TopMarginNarrowsFromTwoThousandPointsWide)
 {
     open(2000, 1400);
-    window->tailleIconePoints = 10;
-    window->espacementPoints = 10;
+    TestAccess::tailleIconePoints(*window) = 10;
+    TestAccess::espacementPoints(*window) = 10;
     window->mNombreLignes = 100; // taller than the canvas: the grid sits at the top margin
     showView(records(1, false));
-    EXPECT_EQ(window->apps.front()->y, 75);
+    EXPECT_EQ(TestAccess::apps(*window).front()->y, 75);
 
     window->resize(1999, 1400);
-    window->tailleIconePoints = 10;
-    window->espacementPoints = 10;
+    TestAccess::tailleIconePoints(*window) = 10;
+    TestAccess::espacementPoints(*window) = 10;
     window->AfficherPage(0);
-    EXPECT_EQ(window->apps.front()->y, 90);
+    EXPECT_EQ(TestAccess::apps(*window).front()->y, 90);
 }
 
 TEST_F(LayoutTest, GridWiderThanTheCanvasStartsOneGapFromTheLeft)
@@ -120,7 +120,7 @@ TEST_F(LayoutTest, GridWiderThanTheCanvasStartsOneGapFromTheLeft)
     open(1440, 900);
     window->mNombreColonnes = 20; // the sizing of a 7-column grid is kept
     showView(records(3, false));
-    EXPECT_EQ(window->apps.front()->x, window->espacementPoints);
+    EXPECT_EQ(TestAccess::apps(*window).front()->x, TestAccess::espacementPoints(*window));
 }
 
 TEST_F(LayoutTest, PageNumberIsBroughtIntoRange)
@@ -131,18 +131,18 @@ TEST_F(LayoutTest, PageNumberIsBroughtIntoRange)
     EXPECT_EQ(window->pageActuelle, 0);
     window->AfficherPage(99);
     EXPECT_EQ(window->pageActuelle, 2);
-    EXPECT_EQ(window->apps.size(), 10u);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 10u);
 }
 
 TEST_F(LayoutTest, LastPageStartsItsRowAtTheGridsOrigin)
 {
     open();
     showView(records(40, false), 1);
-    ASSERT_EQ(window->apps.size(), 5u);
-    EXPECT_EQ(window->apps.front()->nom, QStringLiteral("App 35"));
+    ASSERT_EQ(TestAccess::apps(*window).size(), 5u);
+    EXPECT_EQ(TestAccess::apps(*window).front()->nom, QStringLiteral("App 35"));
     for (size_t c = 0; c < 5; ++c) {
-        EXPECT_EQ(window->apps[c]->x, 216 + static_cast<qint64>(c) * 152);
-        EXPECT_EQ(window->apps[c]->y, 104);
+        EXPECT_EQ(TestAccess::apps(*window)[c]->x, 216 + static_cast<qint64>(c) * 152);
+        EXPECT_EQ(TestAccess::apps(*window)[c]->y, 104);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("🔍 POSITION - Icône 35: x=216 (colonne=0)")));
     EXPECT_TRUE(log.contains(QStringLiteral("🔍 POSITION - Icône 39: x=824 (colonne=4)")));
@@ -153,15 +153,15 @@ TEST_F(LayoutTest, SearchModeOnlyDropsTheKeyboardFocus)
 {
     open();
     showView(records(40, false));
-    const AppList shown = window->apps;
-    window->mModeRecherche = true;
-    window->mFocusActif = true;
-    window->mIndexFocus = 2;
+    const AppList shown = TestAccess::apps(*window);
+    TestAccess::mModeRecherche(*window) = true;
+    TestAccess::mFocusActif(*window) = true;
+    TestAccess::mIndexFocus(*window) = 2;
     window->AfficherPage(1);
     EXPECT_EQ(window->pageActuelle, 0);
-    EXPECT_EQ(window->apps, shown);
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_EQ(TestAccess::apps(*window), shown);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
 }
 
 TEST_F(LayoutTest, EmptyViewLogsOnceAndLeavesNothingShown)
@@ -175,9 +175,9 @@ TEST_F(LayoutTest, EmptyViewLogsOnceAndLeavesNothingShown)
     for (const auto& row : rows) {
         log.lines.clear();
         window->toutesLesApps.clear();
-        window->nombrePages = row.pages;
+        TestAccess::nombrePages(*window) = row.pages;
         window->AfficherPage(0);
-        EXPECT_TRUE(window->apps.empty());
+        EXPECT_TRUE(TestAccess::apps(*window).empty());
         EXPECT_EQ(window->pageActuelle, row.expectedPage);
         EXPECT_EQ(log.lines, QStringList{QStringLiteral("Aucune app à afficher")});
     }
@@ -185,12 +185,19 @@ TEST_F(LayoutTest, EmptyViewLogsOnceAndLeavesNothingShown)
 
 TEST_F(LayoutTest, PageBeyondTheListShowsAnEmptyGrid)
 {
+    // Hiding the one item of the last page keeps the page count until the
+    // view is counted again: that page is then past the list.
+    FakeCommandRunner commands; // the file-flag commands go nowhere
     open();
-    window->toutesLesApps = records(10, false);
-    window->nombrePages = 4;
-    window->AfficherPage(3);
-    EXPECT_EQ(window->pageActuelle, 3);
-    EXPECT_TRUE(window->apps.empty());
+    showView(records(36, false), 1);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u);
+    TestAccess::MasquerApplication(*window, TestAccess::apps(*window).front());
+    window->PremierePage();
+    ASSERT_EQ(TestAccess::apps(*window).size(), 35u);
+    log.lines.clear();
+    window->PageSuivante();
+    EXPECT_EQ(window->pageActuelle, 1);
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
     EXPECT_FALSE(log.contains(QStringLiteral("POSITION")));
 }
 
@@ -213,7 +220,7 @@ TEST_F(LayoutTest, PageCountRoundsUpAndBringsThePageBack)
         window->toutesLesApps = records(row.items, false);
         window->pageActuelle = row.pageBefore;
         window->CalculerDimensionsCanvas();
-        EXPECT_EQ(window->nombrePages, row.pages) << row.reads;
+        EXPECT_EQ(TestAccess::nombrePages(*window), row.pages) << row.reads;
         EXPECT_EQ(window->pageActuelle, row.pageAfter) << row.reads;
     }
 }
@@ -225,18 +232,18 @@ TEST_F(LayoutTest, GridWithoutCellsHasNoPageAndRecoversWithOne)
     window->mNombreLignes = 0;
     window->pageActuelle = 1;
     window->CalculerDimensionsCanvas();
-    EXPECT_EQ(window->nombrePages, 0);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 0);
     EXPECT_EQ(window->pageActuelle, 0);
     window->AfficherPage(0);
-    EXPECT_TRUE(window->apps.empty());
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
 
     window->mNombreLignes = 1;
     window->mNombreColonnes = 1;
     window->CalculerDimensionsCanvas();
-    EXPECT_EQ(window->nombrePages, 10);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 10);
     window->AfficherPage(4);
-    ASSERT_EQ(window->apps.size(), 1u);
-    EXPECT_EQ(window->apps.front()->nom, QStringLiteral("App 4"));
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u);
+    EXPECT_EQ(TestAccess::apps(*window).front()->nom, QStringLiteral("App 4"));
 }
 
 TEST_F(LayoutTest, PagingTurnsWithinTheViewAndAlwaysDropsTheFocus)
@@ -260,12 +267,12 @@ TEST_F(LayoutTest, PagingTurnsWithinTheViewAndAlwaysDropsTheFocus)
     };
     for (const auto& row : rows) {
         window->AfficherPage(row.from);
-        window->mFocusActif = true;
-        window->mIndexFocus = 1;
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = 1;
         (window.get()->*row.turn)();
         EXPECT_EQ(window->pageActuelle, row.to) << row.reads;
-        EXPECT_FALSE(window->mFocusActif) << row.reads;
-        EXPECT_EQ(window->mIndexFocus, -1) << row.reads;
+        EXPECT_FALSE(TestAccess::mFocusActif(*window)) << row.reads;
+        EXPECT_EQ(TestAccess::mIndexFocus(*window), -1) << row.reads;
     }
 }
 

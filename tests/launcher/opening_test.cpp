@@ -45,11 +45,11 @@ TEST_F(OpeningTest, WindowCoversTheMainScreenWithCellsSizedForIt)
         open(600, 400);
         window->move(30, 40);
         screens.mainFrame = row.frame;
-        window->PlacerSurEcranPrincipal();
+        TestAccess::PlacerSurEcranPrincipal(*window);
         EXPECT_EQ(window->pos(), QPoint(0, 0)) << row.reads;
         EXPECT_EQ(window->size(), row.size) << row.reads;
         EXPECT_EQ(window->Canvas1()->size(), row.size) << row.reads;
-        EXPECT_EQ(window->tailleIconePoints, row.side) << row.reads;
+        EXPECT_EQ(TestAccess::tailleIconePoints(*window), row.side) << row.reads;
     }
 }
 
@@ -57,16 +57,16 @@ TEST_F(OpeningTest, HiddenWindowIsFittedBeforeItIsShown)
 {
     open(600, 400);
     window->hide();
-    window->PlacerSurEcranPrincipal();
+    TestAccess::PlacerSurEcranPrincipal(*window);
     EXPECT_EQ(window->Canvas1()->size(), QSize(1440, 900));
-    EXPECT_EQ(window->tailleIconePoints, 95);
+    EXPECT_EQ(TestAccess::tailleIconePoints(*window), 95);
 }
 
 TEST_F(OpeningTest, NoMainScreenStopsBeforeTheWindowIsPlaced)
 {
     open(600, 400);
     screens.hasMainScreen = false;
-    EXPECT_THROW(window->PlacerSurEcranPrincipal(), NilObjectError);
+    EXPECT_THROW(TestAccess::PlacerSurEcranPrincipal(*window), NilObjectError);
     EXPECT_EQ(window->size(), QSize(600, 400));
 }
 
@@ -74,12 +74,12 @@ TEST_F(OpeningTest, ResizeFitsCanvasAndCellsButKeepsTheShownCells)
 {
     open(1440, 900);
     showView(records(10, false));
-    const qint64 firstX = window->apps.front()->x;
+    const qint64 firstX = TestAccess::apps(*window).front()->x;
     window->resize(2560, 1440);
     EXPECT_EQ(window->Canvas1()->size(), QSize(2560, 1440));
-    EXPECT_EQ(window->tailleIconePoints, 140);
-    EXPECT_EQ(window->espacementPoints, 70);
-    EXPECT_EQ(window->apps.front()->x, firstX) << "no page is laid out until the next display";
+    EXPECT_EQ(TestAccess::tailleIconePoints(*window), 140);
+    EXPECT_EQ(TestAccess::espacementPoints(*window), 70);
+    EXPECT_EQ(TestAccess::apps(*window).front()->x, firstX) << "no page is laid out until the next display";
 }
 
 TEST_F(OpeningTest, CanvasTimerTakesTheFirstScreensWholeSize)
@@ -107,12 +107,12 @@ TEST_F(FullOpeningTest, OpeningTurnsTheWindowIntoTheLauncher)
     EXPECT_EQ(App().Window1, window.get());
     EXPECT_EQ(window->geometry().size(), QSize(1440, 900));
     EXPECT_EQ(window->pos(), QPoint(0, 0));
-    EXPECT_EQ(window->tailleIconePoints, 95);
+    EXPECT_EQ(TestAccess::tailleIconePoints(*window), 95);
     ASSERT_EQ(presentation.windows.size(), 1);
     EXPECT_EQ(presentation.windows.front(), window.get());
     EXPECT_EQ(presentation.optionsSet.front(), 5u) << "auto-hide Dock and menu bar";
-    EXPECT_TRUE(window->badgeSuppressionBlanc);
-    EXPECT_TRUE(window->badgeSuppressionPicture);
+    EXPECT_TRUE(TestAccess::badgeSuppressionBlanc(*window));
+    EXPECT_TRUE(TestAccess::badgeSuppressionPicture(*window));
     EXPECT_FALSE(window->mnuFilterMaskedApps()->isVisible());
     EXPECT_TRUE(window->FilterAllApps()->isChecked());
 }
@@ -147,10 +147,10 @@ TEST_F(FullOpeningTest, TheScanComesLastWithTheStoredGridAndWithoutTheHiddenAppl
     EXPECT_EQ(window->mNombreColonnes, 8);
     ASSERT_EQ(window->toutesLesAppsOriginales.size(), 1u) << "the hidden list was loaded first";
     EXPECT_EQ(window->toutesLesAppsOriginales.front()->nom, QStringLiteral("Kept"));
-    ASSERT_EQ(window->apps.size(), 1u) << "page 0 is shown";
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u) << "page 0 is shown";
     // 6 rows of 95 and gaps of 57 are too tall for 900: 760 / 855 shrinks them to 84 and 50.
-    EXPECT_EQ(window->tailleIconePoints, 84);
-    EXPECT_EQ(window->apps.front()->x, (1440 - (8 * 84 + 7 * 50)) / 2)
+    EXPECT_EQ(TestAccess::tailleIconePoints(*window), 84);
+    EXPECT_EQ(TestAccess::apps(*window).front()->x, (1440 - (8 * 84 + 7 * 50)) / 2)
         << "laid out for the full-screen window and the stored grid";
 }
 
@@ -165,9 +165,9 @@ TEST_F(FullOpeningTest, TheLauncherIsFirstShownOverTheScreenWithCellsSizedForIt)
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() == QEvent::Show && !size) {
-                if (const auto* launcher = qobject_cast<Window1*>(watched)) {
+                if (auto* launcher = qobject_cast<Window1*>(watched)) {
                     size = launcher->size();
-                    cellSide = launcher->tailleIconePoints;
+                    cellSide = TestAccess::tailleIconePoints(*launcher);
                 }
             }
             return false;

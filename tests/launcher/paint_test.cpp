@@ -21,10 +21,10 @@ protected:
         window->mCouleurFond = Color::rgb(75, 175, 247);
         window->mAlphaFond = 0;
         window->mTaillePolice = 14;
-        window->ChargerBadgeSuppression();
-        window->appSurvolActuelle = window->apps.front();
-        window->mFocusActif = true;
-        window->mIndexFocus = 0;
+        TestAccess::ChargerBadgeSuppression(*window);
+        TestAccess::appSurvolActuelle(*window) = TestAccess::apps(*window).front();
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = 0;
     }
 
     // Red icons titled "AAA" (no descender below the baseline).
@@ -38,9 +38,9 @@ protected:
         }
         showView(view, page);
         // The grid's last row reaches down to the dots: leave it blank.
-        for (size_t i = 28; i < std::min<size_t>(35, window->apps.size()); ++i) {
-            window->apps[i]->icone.reset();
-            window->apps[i]->nom.clear();
+        for (size_t i = 28; i < std::min<size_t>(35, TestAccess::apps(*window).size()); ++i) {
+            TestAccess::apps(*window)[i]->icone.reset();
+            TestAccess::apps(*window)[i]->nom.clear();
         }
     }
 
@@ -127,7 +127,7 @@ TEST_F(PaintTest, TitlesAreCentredOnTheirCellsAndOverflowBothSidesAlike)
         {"AAAAAAAAAAAAAAAAAAAAAA", "a title wider than its cell overflows it by the same amount on each side"},
     };
     for (const auto& row : rows) {
-        window->apps[0]->nom = QString::fromLatin1(row.title);
+        TestAccess::apps(*window)[0]->nom = QString::fromLatin1(row.title);
         const QImage image = render();
         // The white columns of the first title, above its baseline at 208,
         // short of the next title (centred on 415.5).
@@ -148,7 +148,7 @@ TEST_F(PaintTest, AfterAResizeBadgeTitleAndDotsFollowTheCellSideAndTheRingTheCel
     // Cells laid out at 95 while the last sizing chose 140, as after the
     // window grew: the badge (28), the title's baseline (y + h + 14) and the
     // dots (m = 5) follow the cell side; the ring follows the cell itself.
-    window->tailleIconePoints = 140;
+    TestAccess::tailleIconePoints(*window) = 140;
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(289, 104), Qt::white, 20)) << "badge square (283, 97, 28, 28)";
     EXPECT_TRUE(near(image.pixel(263, 111), ring)) << "ring inset by 7 from the 95-point cell";
@@ -206,8 +206,8 @@ TEST_F(PaintTest, TitlesAreDrawnAtTheChosenSize)
             }
         return right - left + 1.0;
     };
-    window->apps[0]->nom = QStringLiteral("AAAAA");
-    window->apps[1]->nom.clear(); // its title would reach into the columns measured
+    TestAccess::apps(*window)[0]->nom = QStringLiteral("AAAAA");
+    TestAccess::apps(*window)[1]->nom.clear(); // its title would reach into the columns measured
     const double at12 = titleWidth(12);
     EXPECT_GT(at12, 20);
     EXPECT_NEAR(titleWidth(24) / at12, 2.0, 0.2);
@@ -234,7 +234,7 @@ TEST_F(PaintTest, SeeThroughBackgroundLeavesNoTraceOfEarlierPaints)
     };
     const QPoint badgeAboveTheCell(301, 103);
     const QColor withBadge = shown(badgeAboveTheCell);
-    window->appSurvolActuelle = nullptr;
+    TestAccess::appSurvolActuelle(*window) = nullptr;
     const QColor afterBadge = shown(badgeAboveTheCell);
     EXPECT_NE(withBadge, afterBadge);
     EXPECT_EQ(afterBadge, shown(QPoint(5, 5))) << "the badge is gone without a trace";
@@ -245,13 +245,13 @@ TEST_F(PaintTest, SeeThroughBackgroundLeavesNoTraceOfEarlierPaints)
 TEST_F(PaintTest, NoPageIndicatorWithOnePageOrWhileSearching)
 {
     const struct {
-        qint64 pages;
+        int items;
         bool searching;
         const char* reads;
-    } rows[] = {{1, false, "a single page"}, {3, true, "search mode with three pages"}};
+    } rows[] = {{35, false, "a single page"}, {80, true, "search mode with three pages"}};
     for (const auto& row : rows) {
-        window->nombrePages = row.pages;
-        window->mModeRecherche = row.searching;
+        showRedIcons(row.items, 0);
+        TestAccess::mModeRecherche(*window) = row.searching;
         const QImage image = render();
         for (int x = 0; x < 1440; x += 4)
             ASSERT_TRUE(near(image.pixel(x, 804), background)) << row.reads << " at x=" << x;
@@ -266,17 +266,17 @@ TEST_F(PaintTest, RingOnlyForAFocusInsideTheShownItems)
         qint64 index;
     } rows[] = {{true, 35}, {true, -1}, {false, 0}};
     for (const auto& row : rows) {
-        window->mFocusActif = row.active;
-        window->mIndexFocus = row.index;
+        TestAccess::mFocusActif(*window) = row.active;
+        TestAccess::mIndexFocus(*window) = row.index;
         EXPECT_TRUE(near(render().pixel(263, 111), Qt::red)) << row.active << " " << row.index;
     }
 }
 
 TEST_F(PaintTest, BadgeOnlyOnTheHoveredItemStillShown)
 {
-    window->appSurvolActuelle = std::make_shared<AppInfo>(*window->apps.front());
+    TestAccess::appSurvolActuelle(*window) = std::make_shared<AppInfo>(*TestAccess::apps(*window).front());
     EXPECT_TRUE(near(render().pixel(301, 103), background)) << "a record of another page";
-    window->appSurvolActuelle = window->apps[1];
+    TestAccess::appSurvolActuelle(*window) = TestAccess::apps(*window)[1];
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(301, 103), background));
     EXPECT_TRUE(near(image.pixel(301 + 152, 103), Qt::white, 20)) << "the next cell's badge";
@@ -284,7 +284,7 @@ TEST_F(PaintTest, BadgeOnlyOnTheHoveredItemStillShown)
 
 TEST_F(PaintTest, BadgeIsDrawnWhenItsPictureIsMissing)
 {
-    window->badgeSuppressionBlanc.reset();
+    TestAccess::badgeSuppressionBlanc(*window).reset();
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(301, 103), Qt::white, 20));
     EXPECT_LT(QColor::fromRgba(image.pixel(301, 109)).red(), 140);
@@ -295,7 +295,7 @@ TEST_F(PaintTest, BadgeIsDrawnWhenItsPictureIsMissing)
 
 TEST_F(PaintTest, EmptyPageShowsOnlyBackgroundAndIndicator)
 {
-    window->apps.clear();
+    TestAccess::apps(*window).clear();
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(263, 150), background));
     EXPECT_TRUE(near(image.pixel(720, 804), Qt::white));

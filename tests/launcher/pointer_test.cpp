@@ -67,8 +67,8 @@ TEST_F(PointerTest, LaunchShowsThePageAgainWithoutFocusThenCloses)
     press(250 + 152, 150); // item 36
     EXPECT_EQ(workspace.opened, QStringList{bundle(36)});
     EXPECT_EQ(window->pageActuelle, 1);
-    EXPECT_EQ(window->apps.size(), 35u);
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 35u);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
     EXPECT_FALSE(window->mFermetureEnCours) << "kept open";
 
     window->mNSSwitch1State = false;
@@ -81,7 +81,7 @@ TEST_F(PointerTest, PressStartsTheRealBundleThenCloses)
     platform::ScopedService<platform::Workspace> system(
         platform::defaultImplementation<platform::Workspace>());
     MarkingBundle bundle(QStringLiteral("marker"));
-    window->apps[8]->chemin = bundle.path;
+    TestAccess::apps(*window)[8]->chemin = bundle.path;
     press(250 + 152, 150 + 152); // item 8
     EXPECT_TRUE(bundle.marked());
     EXPECT_TRUE(closed());
@@ -89,8 +89,8 @@ TEST_F(PointerTest, PressStartsTheRealBundleThenCloses)
 
 TEST_F(PointerTest, FocusedItemIsLaunchedWhereverThePressFalls)
 {
-    window->mFocusActif = true;
-    window->mIndexFocus = 3;
+    TestAccess::mFocusActif(*window) = true;
+    TestAccess::mIndexFocus(*window) = 3;
     const QString focused = bundle(3);
     press(250 + 3 * 152, 150 + 152); // item 10
     EXPECT_EQ(workspace.opened, QStringList{focused});
@@ -99,8 +99,8 @@ TEST_F(PointerTest, FocusedItemIsLaunchedWhereverThePressFalls)
 
 TEST_F(PointerTest, FocusOnADeletedBundleCountsAsNoFocus)
 {
-    window->mFocusActif = true;
-    window->mIndexFocus = 3;
+    TestAccess::mFocusActif(*window) = true;
+    TestAccess::mIndexFocus(*window) = 3;
     ASSERT_TRUE(QDir(bundle(3)).removeRecursively());
     const QString pressed = bundle(10);
     press(250 + 3 * 152, 150 + 152);
@@ -129,12 +129,12 @@ TEST_F(PointerTest, PageDotsTurnToTheirPage)
     EXPECT_TRUE(log.contains(QStringLiteral("Clic sur point page 1 (adaptatif)")));
     EXPECT_FALSE(window->mFermetureEnCours);
     // A dot comes before the focus: the focused item is not launched.
-    window->mFocusActif = true;
-    window->mIndexFocus = 3;
+    TestAccess::mFocusActif(*window) = true;
+    TestAccess::mIndexFocus(*window) = 3;
     press(736, 800);
     EXPECT_EQ(window->pageActuelle, 2);
     EXPECT_TRUE(workspace.opened.isEmpty());
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
     EXPECT_FALSE(window->mFermetureEnCours);
 }
 
@@ -151,25 +151,27 @@ TEST_F(PointerTest, PressBesideADotGoesOnToTheItems)
 TEST_F(PointerTest, NoDotsToPressWhileSearchingOrWithOnePage)
 {
     // Each press falls where the first dot would be drawn for that page
-    // count, in the last row's cell of item 66.
+    // count, in the last row's cell of the item given.
     const struct {
-        qint64 pages;
+        int items;
+        qint64 page;
         bool searching;
         int x, y;
+        int item;
         const char* reads;
     } rows[] = {
-        {3, true, 700, 804, "in search mode the first of three dots is not there"},
-        {1, false, 720, 804, "a single page has no dot"},
+        {80, 1, true, 700, 804, 66, "in search mode the first of three dots is not there"},
+        {35, 0, false, 720, 804, 31, "a single page has no dot"},
     };
     for (const auto& row : rows) {
         SetUp();
-        window->AfficherPage(1);
-        window->nombrePages = row.pages;
-        window->mModeRecherche = row.searching;
+        showView(records(row.items, false), row.page);
+        QDir().mkpath(bundle(row.item));
+        TestAccess::mModeRecherche(*window) = row.searching;
         window->mNSSwitch1State = true;
         press(row.x, row.y);
         EXPECT_FALSE(log.contains(QStringLiteral("Clic sur point page"))) << row.reads;
-        EXPECT_EQ(workspace.opened, QStringList{bundle(66)}) << row.reads << ": the press goes on to the items";
+        EXPECT_EQ(workspace.opened, QStringList{bundle(row.item)}) << row.reads << ": the press goes on to the items";
         workspace.opened.clear();
     }
 }
@@ -189,10 +191,10 @@ TEST_F(PointerTest, BadgeTogglesTheHoveredItemAndKeepsTheLauncherOpen)
     for (const auto& row : rows) {
         SetUp();
         log.lines.clear();
-        window->mFocusActif = true;
-        window->mIndexFocus = 3;
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = 3;
         moveTo(250, 150);
-        ASSERT_EQ(window->appSurvolActuelle, window->apps.front());
+        ASSERT_EQ(TestAccess::appSurvolActuelle(*window), TestAccess::apps(*window).front());
         press(row.x, row.y);
         EXPECT_TRUE(log.contains(QStringLiteral("Clic sur image pastille de: App 0"))) << row.reads;
         EXPECT_TRUE(workspace.opened.isEmpty()) << row.reads << ": the focused item is not launched";
@@ -213,7 +215,7 @@ TEST_F(PointerTest, HoverFollowsThePointerAndRepaintsOnlyOnChange)
 {
     countPaints();
     moveTo(250, 150);
-    EXPECT_EQ(window->appSurvolActuelle, window->apps[0]);
+    EXPECT_EQ(TestAccess::appSurvolActuelle(*window), TestAccess::apps(*window)[0]);
     EXPECT_EQ(window->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(paints(), 1);
 
@@ -221,12 +223,12 @@ TEST_F(PointerTest, HoverFollowsThePointerAndRepaintsOnlyOnChange)
     EXPECT_EQ(paints(), 1) << "within one cell";
 
     moveTo(340, 160);
-    EXPECT_EQ(window->appSurvolActuelle, nullptr);
+    EXPECT_EQ(TestAccess::appSurvolActuelle(*window), nullptr);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(paints(), 2) << "from a cell to the gap";
 
     moveTo(301, 101); // the badge's part above the cell belongs to no cell
-    EXPECT_EQ(window->appSurvolActuelle, nullptr);
+    EXPECT_EQ(TestAccess::appSurvolActuelle(*window), nullptr);
     EXPECT_EQ(paints(), 2);
 }
 

@@ -39,7 +39,7 @@ TEST_F(WheelTest, OnePageEveryThreeTenthsOfASecond)
 TEST_F(WheelTest, VerticalScrollTurnsNothingAndIsOnlyUsedUpInsideTheWindow)
 {
     EXPECT_FALSE(window->Event_MouseWheel(0, 0, 0, 3));
-    EXPECT_DOUBLE_EQ(window->mDernierScrollTime, 0.0);
+    EXPECT_DOUBLE_EQ(TestAccess::mDernierScrollTime(*window), 0.0);
     EXPECT_TRUE(window->Event_MouseWheel(0, 0, 1, 0));
     at(100.1);
     EXPECT_TRUE(window->Event_MouseWheel(0, 0, 0, 3)) << "inside the 0.3 s window";
@@ -56,16 +56,16 @@ TEST_F(WheelTest, TurnThatCannotHappenStillDropsFocusAndRestartsTheWindow)
     } rows[] = {{2, false, "on the last page"}, {0, true, "in search mode"}};
     double when = 200;
     for (const auto& row : rows) {
-        window->mModeRecherche = false;
+        TestAccess::mModeRecherche(*window) = false;
         window->AfficherPage(row.page);
-        window->mModeRecherche = row.searching;
-        window->mFocusActif = true;
-        window->mIndexFocus = 1;
+        TestAccess::mModeRecherche(*window) = row.searching;
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = 1;
         at(when);
         wheel(120);
         EXPECT_EQ(window->pageActuelle, row.page) << row.reads;
-        EXPECT_FALSE(window->mFocusActif) << row.reads;
-        EXPECT_DOUBLE_EQ(window->mDernierScrollTime, when) << row.reads;
+        EXPECT_FALSE(TestAccess::mFocusActif(*window)) << row.reads;
+        EXPECT_DOUBLE_EQ(TestAccess::mDernierScrollTime(*window), when) << row.reads;
         when += 10;
     }
 }
@@ -93,26 +93,26 @@ TEST_F(FocusTest, FocusWrapsAroundTheGrid)
         {10, 9, 1, 0, 0, "right from the last item goes to the first"},
     };
     for (const auto& row : rows) {
-        window->apps = records(row.items, false);
-        window->mIndexFocus = row.from;
-        window->DeplacerFocus(row.dx, row.dy);
-        EXPECT_EQ(window->mIndexFocus, row.to) << row.reads;
+        TestAccess::apps(*window) = records(row.items, false);
+        TestAccess::mIndexFocus(*window) = row.from;
+        TestAccess::DeplacerFocus(*window, row.dx, row.dy);
+        EXPECT_EQ(TestAccess::mIndexFocus(*window), row.to) << row.reads;
     }
 }
 
 TEST_F(FocusTest, MovesThatChangeNothingAskForNoRepaint)
 {
     open(1440, 900);
-    window->apps = records(1, false);
-    window->mIndexFocus = 0;
+    TestAccess::apps(*window) = records(1, false);
+    TestAccess::mIndexFocus(*window) = 0;
     countPaints();
     for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-        window->DeplacerFocus(dx, dy);
-    EXPECT_EQ(window->mIndexFocus, 0);
+        TestAccess::DeplacerFocus(*window, dx, dy);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
     EXPECT_EQ(paints(), 0);
 
-    window->apps = records(3, false);
-    window->DeplacerFocus(1, 0);
+    TestAccess::apps(*window) = records(3, false);
+    TestAccess::DeplacerFocus(*window, 1, 0);
     EXPECT_EQ(paints(), 1);
 }
 
@@ -143,14 +143,14 @@ TEST_F(FocusTest, TheRingLeavesTheScreenWithTheFocus)
         const QString focused = view[3]->chemin;
         showView(std::move(view));
         window->mNSSwitch1State = true;
-        window->mFocusActif = true;
-        window->mIndexFocus = 3;
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = 3;
         window->Canvas1()->update();
         ASSERT_TRUE(ringShown()) << row.reads;
         workspace.opened.clear();
 
         row.drop();
-        EXPECT_FALSE(window->mFocusActif) << row.reads;
+        EXPECT_FALSE(TestAccess::mFocusActif(*window)) << row.reads;
         EXPECT_FALSE(ringShown()) << row.reads;
         EXPECT_EQ(workspace.opened, row.launches ? QStringList{focused} : QStringList{}) << row.reads;
         EXPECT_FALSE(window->mFermetureEnCours) << row.reads;
@@ -160,13 +160,13 @@ TEST_F(FocusTest, TheRingLeavesTheScreenWithTheFocus)
 TEST_F(FocusTest, NoGridNoMove)
 {
     open(1440, 900);
-    window->mIndexFocus = -1;
-    window->DeplacerFocus(1, 0);
-    EXPECT_EQ(window->mIndexFocus, -1) << "nothing shown";
-    window->apps = records(5, false);
+    TestAccess::mIndexFocus(*window) = -1;
+    TestAccess::DeplacerFocus(*window, 1, 0);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1) << "nothing shown";
+    TestAccess::apps(*window) = records(5, false);
     window->mNombreColonnes = 0;
-    window->DeplacerFocus(1, 0);
-    EXPECT_EQ(window->mIndexFocus, -1) << "no column";
+    TestAccess::DeplacerFocus(*window, 1, 0);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1) << "no column";
 }
 
 } // namespace

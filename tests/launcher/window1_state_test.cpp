@@ -1,6 +1,7 @@
 #include "launcher/canvas.h"
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
+#include "support/test_access.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,16 +15,16 @@ namespace {
 TEST(LauncherWindow, StartsWithTheStateOfItsTables)
 {
     auto window = std::make_unique<Window1>();
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
     EXPECT_EQ(window->mCategorieSelectionnee, -1);
     EXPECT_EQ(window->pageActuelle, 0);
-    EXPECT_EQ(window->nombrePages, 0);
-    EXPECT_TRUE(window->apps.empty());
+    EXPECT_EQ(TestAccess::nombrePages(*window), 0);
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
     EXPECT_TRUE(window->toutesLesApps.empty());
     EXPECT_TRUE(window->toutesLesAppsOriginales.empty());
-    EXPECT_TRUE(window->appsMasquees.isEmpty());
-    EXPECT_FALSE(window->appSurvolActuelle);
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_TRUE(TestAccess::appsMasquees(*window).isEmpty());
+    EXPECT_FALSE(TestAccess::appSurvolActuelle(*window));
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
     EXPECT_EQ(window->mNombreLignes, 5);
     EXPECT_EQ(window->mNombreColonnes, 7);
     EXPECT_EQ(window->mTaillePolice, 12);
@@ -40,16 +41,16 @@ TEST(LauncherWindow, HasItsFiveControls)
     auto window = std::make_unique<Window1>();
     ASSERT_NE(window->Canvas1(), nullptr);
     ASSERT_NE(window->TextField1(), nullptr);
-    ASSERT_NE(window->CanvasBadge(), nullptr);
+    ASSERT_NE(window->findChild<Canvas*>(QStringLiteral("CanvasBadge")), nullptr);
     ASSERT_NE(window->Timer1(), nullptr);
-    ASSERT_NE(window->TimerOptionKey(), nullptr);
+    ASSERT_NE(window->findChild<QTimer*>(QStringLiteral("TimerOptionKey")), nullptr);
     EXPECT_EQ(window->TextField1()->parentWidget(), window->Canvas1());
-    EXPECT_TRUE(window->CanvasBadge()->isHidden());
+    EXPECT_TRUE(window->findChild<Canvas*>(QStringLiteral("CanvasBadge"))->isHidden());
     EXPECT_EQ(window->Canvas1()->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(window->Timer1()->isSingleShot());
     EXPECT_EQ(window->Timer1()->interval(), 200);
-    EXPECT_FALSE(window->TimerOptionKey()->isSingleShot());
-    EXPECT_EQ(window->TimerOptionKey()->interval(), 200);
+    EXPECT_FALSE(window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->isSingleShot());
+    EXPECT_EQ(window->findChild<QTimer*>(QStringLiteral("TimerOptionKey"))->interval(), 200);
 }
 
 TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)

@@ -3,6 +3,7 @@
 #include "platform/linux/icns_workspace_image.h"
 #include "platform/workspace_icons.h"
 #include "sample_bundles/sample_bundles.h"
+#include "support/test_access.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -280,8 +281,8 @@ TEST_F(WorkspaceIconsTest, DrawingDecodesOnlyTheBestPicture)
     QPainter painter(&target);
     image->drawInRect(painter, QRectF(0, 0, 190, 190), QRectF(0, 0, 190, 190), QPainter::CompositionMode_SourceOver, 1.0);
     painter.end();
-    ASSERT_EQ(icnsImage->decoded_.size(), 1u);
-    EXPECT_EQ(icnsImage->decoded_.begin()->second.width(), 256);
+    ASSERT_EQ(TestAccess::decoded_(*icnsImage).size(), 1u);
+    EXPECT_EQ(TestAccess::decoded_(*icnsImage).begin()->second.width(), 256);
     EXPECT_EQ(qAlpha(target.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(target.pixel(95, 30)), 255);
 
@@ -312,7 +313,7 @@ TEST_F(WorkspaceIconsTest, RenderingScalesTheBestPictureOnceAndKeepsNoDecodedPic
         auto image = icons.iconForBundle(bundle("AppIcon", "AppIcon.icns", icns), "AppIcon");
         ASSERT_TRUE(image);
         EXPECT_EQ(image->render(row.pixels), row.expected) << row.pixels;
-        EXPECT_TRUE(dynamic_cast<platform::linux_impl::IcnsWorkspaceImage&>(*image).decoded_.empty()) << row.pixels;
+        EXPECT_TRUE(TestAccess::decoded_(dynamic_cast<platform::linux_impl::IcnsWorkspaceImage&>(*image)).empty()) << row.pixels;
     }
 }
 

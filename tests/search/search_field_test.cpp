@@ -10,7 +10,7 @@ using FieldTest = SearchWindowTest;
 
 QImage paintBadge(Window1& window, int side)
 {
-    window.CanvasBadge()->resize(side, side);
+    window.findChild<Canvas*>(QStringLiteral("CanvasBadge"))->resize(side, side);
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent); // what lies below a transparent control
     QPainter painter(&image);
@@ -24,7 +24,7 @@ TEST_F(FieldTest, SetUpShowsThePlaceholderInWhiteOnTheLauncherColourWithoutSearc
     window->mCouleurFond = Color::rgb(75, 175, 247);
     addApp(QStringLiteral("Rechercher les mises à jour"));
     LogCapture log;
-    window->ConfigurerTextFieldRecherche();
+    TestAccess::ConfigurerTextFieldRecherche(*window);
     EXPECT_EQ(field()->text(), QStringLiteral("Rechercher..."));
     EXPECT_TRUE(field()->isVisibleTo(window));
     EXPECT_TRUE(field()->isEnabled());
@@ -33,8 +33,8 @@ TEST_F(FieldTest, SetUpShowsThePlaceholderInWhiteOnTheLauncherColourWithoutSearc
     EXPECT_EQ(field()->palette().color(QPalette::Base), QColor(75, 175, 247));
     EXPECT_EQ(field()->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(field()->font().pixelSize(), 18);
-    EXPECT_FALSE(window->mModeRecherche);
-    EXPECT_TRUE(window->apps.empty());
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -54,33 +54,33 @@ TEST_F(FieldTest, FieldAndBadgeArePlacedAtTheTopCentre)
     };
     for (const auto& row : rows) {
         window->Canvas1()->resize(row.canvasWidth, 900);
-        window->PositionnerTextFieldRecherche();
+        TestAccess::PositionnerTextFieldRecherche(*window);
         EXPECT_EQ(field()->geometry(), QRect(row.fieldLeft, 50, 250, 25)) << row.why;
-        EXPECT_EQ(window->CanvasBadge()->geometry(), QRect(row.fieldLeft + 228, 53, 18, 18)) << row.why;
+        EXPECT_EQ(window->findChild<Canvas*>(QStringLiteral("CanvasBadge"))->geometry(), QRect(row.fieldLeft + 228, 53, 18, 18)) << row.why;
     }
 }
 
 TEST_F(FieldTest, PlacementPutsTheBadgeBackAtRestAndShowsItOnlyWhenAsked)
 {
-    Canvas* badge = window->CanvasBadge();
+    Canvas* badge = window->findChild<Canvas*>(QStringLiteral("CanvasBadge"));
     badge->setGeometry(822, 52, 20, 20); // enlarged under the pointer
-    window->badgeVisible = true;
-    window->PositionnerTextFieldRecherche();
+    TestAccess::badgeVisible(*window) = true;
+    TestAccess::PositionnerTextFieldRecherche(*window);
     EXPECT_EQ(badge->geometry(), QRect(823, 53, 18, 18));
     EXPECT_TRUE(badge->isVisibleTo(window));
-    window->badgeVisible = false;
-    window->PositionnerTextFieldRecherche();
+    TestAccess::badgeVisible(*window) = false;
+    TestAccess::PositionnerTextFieldRecherche(*window);
     EXPECT_FALSE(badge->isVisibleTo(window));
 }
 
 TEST_F(FieldTest, TheFirstFocusRemovesThePlaceholderAndTypingStartsFromEmpty)
 {
     addApp(QStringLiteral("Notes"));
-    window->ConfigurerTextFieldRecherche();
+    TestAccess::ConfigurerTextFieldRecherche(*window);
     focusField();
     EXPECT_TRUE(field()->hasFocus());
     EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     type(QStringLiteral("no"));
     EXPECT_EQ(field()->text(), QStringLiteral("no"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Notes")});
@@ -90,7 +90,7 @@ TEST_F(FieldTest, AWindowThatOpensGivesTheFieldTheFocusAndACanvasClickNeverTakes
 {
     destroyWindow(window);
     window = openSharedWindow(); // shown; the focus arrives from the event loop
-    window->ConfigurerTextFieldRecherche();
+    TestAccess::ConfigurerTextFieldRecherche(*window);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), field());
     EXPECT_TRUE(field()->text().isEmpty());
@@ -123,31 +123,33 @@ TEST_F(FieldTest, LosingTheFocusKeepsASearch)
     field()->clearFocus();
     EXPECT_FALSE(field()->hasFocus());
     EXPECT_EQ(field()->text(), QStringLiteral("no"));
-    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Notes"), QStringLiteral("Nova")}));
 }
 
 TEST_F(FieldTest, LosingTheFocusWithBlanksLeavesSearchMode)
 {
     focusField();
-    window->mModeRecherche = true; // as a search of a moment ago left it
+    type(QStringLiteral("no")); // a search of a moment ago
+    ASSERT_TRUE(TestAccess::mModeRecherche(*window));
     {
         const QSignalBlocker quiet(field());
         field()->setText(QStringLiteral("  "));
     }
     field()->clearFocus();
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
 }
 
 TEST_F(FieldTest, TheFieldDisabledByTheCloseShowsNoPageAgain)
 {
     focusField();
-    window->mModeRecherche = true;
+    type(QStringLiteral("no"));
+    ASSERT_TRUE(TestAccess::mModeRecherche(*window));
     window->mFermetureEnCours = true; // as the guarded close sets it before disabling the field
     LogCapture log;
     field()->setEnabled(false);
     EXPECT_FALSE(field()->hasFocus());
-    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -155,7 +157,7 @@ TEST_F(FieldTest, TheBadgeDrawsItsPictureInsideADarkRing)
 {
     QImage white(24, 24, QImage::Format_ARGB32);
     white.fill(Qt::white);
-    window->badgeSuppressionPicture = makePicture(white);
+    TestAccess::badgeSuppressionPicture(*window) = makePicture(white);
     const QImage image = paintBadge(*window, 18);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);        // nothing drawn outside the disc
     EXPECT_EQ(image.pixelColor(9, 9), QColor(Qt::white)); // the picture
@@ -170,7 +172,7 @@ TEST_F(FieldTest, TheCanvasShowsAroundTheBadgesDisc)
     addApp(QStringLiteral("Notes"));
     focusField();
     type(QStringLiteral("no"));
-    Canvas* badge = window->CanvasBadge();
+    Canvas* badge = window->findChild<Canvas*>(QStringLiteral("CanvasBadge"));
     ASSERT_TRUE(badge->isVisible());
     badge->repaint();
     // As the window system shows it: a corner of the badge is the canvas's colour.
@@ -183,7 +185,7 @@ TEST_F(FieldTest, TheCanvasShowsAroundTheBadgesDisc)
 
 TEST_F(FieldTest, WithoutAPictureTheBadgeDrawsAWhiteCross)
 {
-    window->badgeSuppressionPicture.reset();
+    TestAccess::badgeSuppressionPicture(*window).reset();
     const QImage image = paintBadge(*window, 18);
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(image.pixelColor(9, 9).red(), 255); // the two strokes cross in the middle
@@ -199,9 +201,9 @@ TEST_F(FieldTest, ABadgeClickEndsTheSearchGivesTheFocusBackAndNeverReachesTheCan
     addApp(QStringLiteral("Nova"));
     focusField();
     type(QStringLiteral("no"));
-    window->badgeVisible = true;
-    window->PositionnerTextFieldRecherche();
-    Canvas* badge = window->CanvasBadge();
+    TestAccess::badgeVisible(*window) = true;
+    TestAccess::PositionnerTextFieldRecherche(*window);
+    Canvas* badge = window->findChild<Canvas*>(QStringLiteral("CanvasBadge"));
     // A click that reached the canvas could count as a click on empty space.
     int canvasPresses = 0;
     Canvas* canvas = window->Canvas1();
@@ -216,8 +218,8 @@ TEST_F(FieldTest, ABadgeClickEndsTheSearchGivesTheFocusBackAndNeverReachesTheCan
     QApplication::processEvents();
 
     EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_TRUE(window->mTextRecherche.isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_TRUE(TestAccess::mTextRecherche(*window).isEmpty());
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_TRUE(field()->hasFocus());
     EXPECT_EQ(canvasPresses, 0);
     EXPECT_FALSE(window->mFermetureEnCours);

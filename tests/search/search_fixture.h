@@ -33,12 +33,12 @@ protected:
         window->mNSSwitch1State = false;
         window->toutesLesApps.clear();
         window->toutesLesAppsOriginales.clear();
-        window->apps.clear();
+        TestAccess::apps(*window).clear();
         window->pageActuelle = 0;
-        window->nombrePages = 1;
-        window->mModeRecherche = false;
-        window->mFocusActif = false;
-        window->mIndexFocus = -1;
+        TestAccess::nombrePages(*window) = 1;
+        TestAccess::mModeRecherche(*window) = false;
+        TestAccess::mFocusActif(*window) = false;
+        TestAccess::mIndexFocus(*window) = -1;
         const QSignalBlocker quiet(field());
         field()->clear();
     }
@@ -49,12 +49,13 @@ protected:
         qunsetenv("MOXEL_SYSTEM_ROOT");
     }
 
+public:
     // A shown window that the handlers reach as the shared instance, without
     // the window's whole opening sequence (menus, settings, screen, scan).
     static Window1* openSharedWindow()
     {
         auto* opened = new Window1();
-        Window1::sharedInstance_ = opened;
+        TestAccess::sharedInstance() = opened;
         opened->show();
         return opened;
     }
@@ -68,12 +69,13 @@ protected:
         w = nullptr;
     }
 
+protected:
     void setCanvasSize(int width, int height)
     {
         window->resize(width, height);
         window->Canvas1()->setGeometry(0, 0, width, height);
-        window->tailleIconePoints = 95;
-        window->espacementPoints = 57;
+        TestAccess::tailleIconePoints(*window) = 95;
+        TestAccess::espacementPoints(*window) = 57;
     }
 
     TextField* field() const { return window->TextField1(); }
@@ -125,7 +127,7 @@ protected:
     QStringList names() const
     {
         QStringList result;
-        for (const AppInfoRef& app : window->apps)
+        for (const AppInfoRef& app : TestAccess::apps(*window))
             result.append(app->nom);
         return result;
     }

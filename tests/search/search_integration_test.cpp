@@ -18,7 +18,7 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             addApp(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
-        window->nombrePages = (count + 34) / 35;
+        window->CalculerDimensionsCanvas();
     }
 
     QStringList namesOfPage(int page) const
@@ -30,7 +30,7 @@ protected:
         return result;
     }
 
-    bool badgeShown() const { return window->badgeVisible && window->CanvasBadge()->isVisibleTo(window); }
+    bool badgeShown() const { return TestAccess::badgeVisible(*window) && window->findChild<Canvas*>(QStringLiteral("CanvasBadge"))->isVisibleTo(window); }
 };
 
 TEST_F(SearchWithPagesTest, DeletingTheLastCharacterShowsThePageFromBeforeTheSearch)
@@ -39,10 +39,10 @@ TEST_F(SearchWithPagesTest, DeletingTheLastCharacterShowsThePageFromBeforeTheSea
     window->AfficherPage(1);
     focusField();
     type(QStringLiteral("item 7"));
-    EXPECT_EQ(window->apps.size(), 10u);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 10u);
     EXPECT_TRUE(badgeShown());
     field()->clear();
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_FALSE(badgeShown());
     EXPECT_EQ(window->pageActuelle, 1);
     EXPECT_EQ(names(), namesOfPage(1));
@@ -54,9 +54,9 @@ TEST_F(SearchWithPagesTest, BlanksShowTheBadgeButTheCurrentPage)
     window->AfficherPage(2);
     type(QStringLiteral("  "));
     EXPECT_TRUE(badgeShown());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_EQ(names(), namesOfPage(2));
-    window->FiltrerEtAfficherRecherche(QStringLiteral(" "));
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral(" "));
     EXPECT_EQ(names(), namesOfPage(2));
 }
 
@@ -66,9 +66,9 @@ TEST_F(SearchWithPagesTest, ABadgeClickDuringASearchFromTheThirdPageShowsItAgain
     window->AfficherPage(2);
     focusField();
     type(QStringLiteral("item 1"));
-    ASSERT_TRUE(window->mModeRecherche);
-    window->PositionnerTextFieldRecherche();
-    Canvas* badge = window->CanvasBadge();
+    ASSERT_TRUE(TestAccess::mModeRecherche(*window));
+    TestAccess::PositionnerTextFieldRecherche(*window);
+    Canvas* badge = window->findChild<Canvas*>(QStringLiteral("CanvasBadge"));
     ASSERT_TRUE(badge->isVisibleTo(window));
 
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(9, 9), badge->mapToGlobal(QPointF(9, 9)),
@@ -86,23 +86,23 @@ TEST_F(SearchWithPagesTest, ABadgeClickDuringASearchFromTheThirdPageShowsItAgain
 
 TEST_F(SearchWithPagesTest, TheBadgeGrowsUnderThePointerAndComesBackToRest)
 {
-    window->badgeVisible = true;
-    window->PositionnerTextFieldRecherche();
+    TestAccess::badgeVisible(*window) = true;
+    TestAccess::PositionnerTextFieldRecherche(*window);
     window->CanvasBadge_MouseEnter();
-    EXPECT_EQ(window->CanvasBadge()->geometry(), QRect(822, 52, 20, 20));
+    EXPECT_EQ(window->findChild<Canvas*>(QStringLiteral("CanvasBadge"))->geometry(), QRect(822, 52, 20, 20));
     window->CanvasBadge_MouseExit();
-    EXPECT_EQ(window->CanvasBadge()->geometry(), QRect(823, 53, 18, 18));
+    EXPECT_EQ(window->findChild<Canvas*>(QStringLiteral("CanvasBadge"))->geometry(), QRect(823, 53, 18, 18));
 }
 
 TEST_F(SearchWithPagesTest, LosingTheFocusWithAnEmptyFieldShowsTheCurrentPage)
 {
     addThreePages();
     window->AfficherPage(1);
-    window->mModeRecherche = true;
-    window->apps.clear();
+    TestAccess::mModeRecherche(*window) = true;
+    TestAccess::apps(*window).clear();
     focusField();
     field()->clearFocus();
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_EQ(names(), namesOfPage(1));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SearchWithPagesTest, TheSecondEscapeShowsThePageFromBeforeTheSearch)
     focusField();
     type(QStringLiteral("item"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(window->mFocusActif);
+    ASSERT_TRUE(TestAccess::mFocusActif(*window));
     press(Qt::Key_Escape);
     press(Qt::Key_Escape);
     EXPECT_EQ(names(), namesOfPage(1));
@@ -164,7 +164,7 @@ TEST_F(SearchWithPagesTest, WithTheFocusOnTheArrowsMoveItOverTheMatches)
     addThreePages();
     focusField();
     type(QStringLiteral("item 0")); // ten matches on 7 columns
-    ASSERT_EQ(window->apps.size(), 10u);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 10u);
     press(Qt::Key_Return);
     const struct {
         const char* key;
@@ -180,9 +180,9 @@ TEST_F(SearchWithPagesTest, WithTheFocusOnTheArrowsMoveItOverTheMatches)
     };
     for (const auto& row : rows) {
         EXPECT_TRUE(press(row.qtKey)) << row.key;
-        EXPECT_EQ(window->mIndexFocus, row.index) << row.key;
-        EXPECT_TRUE(window->mFocusActif) << row.key;
-        EXPECT_TRUE(window->mModeRecherche) << row.key;
+        EXPECT_EQ(TestAccess::mIndexFocus(*window), row.index) << row.key;
+        EXPECT_TRUE(TestAccess::mFocusActif(*window)) << row.key;
+        EXPECT_TRUE(TestAccess::mModeRecherche(*window)) << row.key;
     }
 }
 
@@ -199,8 +199,8 @@ TEST_F(SearchWithPagesTest, ALaunchKeptOpenEndsTheSearchAndShowsThePageAgain)
     type(QStringLiteral("edit"));
     EXPECT_TRUE(press(Qt::Key_Return));
     EXPECT_EQ(workspace.opened, QStringList{bundle.path});
-    EXPECT_FALSE(window->mModeRecherche);
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
     EXPECT_FALSE(badgeShown());
     EXPECT_EQ(names(), namesOfPage(1));
     EXPECT_FALSE(window->mFermetureEnCours);
@@ -235,10 +235,10 @@ TEST(SearchAtStartUp, TheLauncherOpensOnItsFirstPageWithAnEmptyFocusedField)
     TextField* field = window->TextField1();
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_EQ(window->pageActuelle, 0);
-    EXPECT_EQ(window->apps.size(), 2u);
-    EXPECT_FALSE(window->badgeVisible);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 2u);
+    EXPECT_FALSE(TestAccess::badgeVisible(*window));
     SearchWindowTest::destroyWindow(window);
     qunsetenv("MOXEL_SYSTEM_ROOT");
 }

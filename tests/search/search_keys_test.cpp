@@ -29,18 +29,18 @@ TEST_F(KeysTest, EscapeStepsBackFromTheFocusToTheSearchToTheLauncher)
     addFiveBundles();
     type(QStringLiteral("app"));
     ASSERT_TRUE(press(Qt::Key_Return)); // focus on the first match
-    ASSERT_TRUE(window->mFocusActif);
+    ASSERT_TRUE(TestAccess::mFocusActif(*window));
 
     EXPECT_TRUE(press(Qt::Key_Escape));
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
-    EXPECT_TRUE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
     EXPECT_EQ(field()->text(), QStringLiteral("app"));
 
     EXPECT_TRUE(press(Qt::Key_Escape));
     EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_TRUE(window->mTextRecherche.isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_TRUE(TestAccess::mTextRecherche(*window).isEmpty());
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_FALSE(window->mFermetureEnCours);
 
     EXPECT_TRUE(press(Qt::Key_Escape));
@@ -60,11 +60,11 @@ TEST_F(KeysTest, ReturnOnASingleMatchLaunchesItEmptiesTheFieldAndQuits)
 {
     addFiveBundles();
     type(QStringLiteral("app 3"));
-    window->mFocusActif = false; // launched focused or not
+    TestAccess::mFocusActif(*window) = false; // launched focused or not
     EXPECT_TRUE(press(Qt::Key_Return));
     EXPECT_EQ(workspace.opened, QStringList{bundles[2]});
     EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_TRUE(window->mFermetureEnCours);
 }
 
@@ -76,7 +76,7 @@ TEST_F(KeysTest, KeypadEnterLaunchesLikeReturnAndKeepOpenKeepsTheLauncher)
     EXPECT_TRUE(press(Qt::Key_Enter, Qt::KeypadModifier));
     EXPECT_EQ(workspace.opened, QStringList{bundles[4]});
     EXPECT_TRUE(field()->text().isEmpty());
-    EXPECT_FALSE(window->mModeRecherche);
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     EXPECT_FALSE(window->mFermetureEnCours);
 }
 
@@ -84,10 +84,10 @@ TEST_F(KeysTest, ReturnOnSeveralMatchesFocusesTheFirstThenLaunchesIt)
 {
     addFiveBundles();
     type(QStringLiteral("app"));
-    ASSERT_EQ(window->apps.size(), 5u);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 5u);
     EXPECT_TRUE(press(Qt::Key_Return));
-    EXPECT_TRUE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
     EXPECT_TRUE(workspace.opened.isEmpty());
     EXPECT_TRUE(press(Qt::Key_Return));
     EXPECT_EQ(workspace.opened, QStringList{bundles[0]});
@@ -102,13 +102,13 @@ TEST_F(KeysTest, ReturnOnAPageOfOneItemFocusesItBeforeLaunchingIt)
         addApp(QStringLiteral("Item %1").arg(i));
     const SampleBundle last(bundleFolder.path(), QStringLiteral("Last"));
     addApp(QStringLiteral("Last"), 3, last.path);
-    window->nombrePages = 2;
-    window->AfficherPage(1);
-    ASSERT_EQ(window->apps.size(), 1u);
+    window->CalculerDimensionsCanvas();
+    window->DernierePage();
+    ASSERT_EQ(TestAccess::apps(*window).size(), 1u);
 
     EXPECT_TRUE(press(Qt::Key_Return));
-    EXPECT_TRUE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
     EXPECT_TRUE(workspace.opened.isEmpty());
     EXPECT_FALSE(window->mFermetureEnCours);
 
@@ -125,8 +125,8 @@ TEST_F(KeysTest, ReturnOnARemovedBundleChangesNothing)
     EXPECT_TRUE(press(Qt::Key_Return));
     EXPECT_TRUE(workspace.opened.isEmpty());
     EXPECT_EQ(field()->text(), QStringLiteral("app 2"));
-    EXPECT_TRUE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
     EXPECT_FALSE(window->mFermetureEnCours);
 }
 
@@ -134,7 +134,7 @@ TEST_F(KeysTest, ReturnWithNothingShownIsConsumedAndDoesNothing)
 {
     type(QStringLiteral("zzz"));
     EXPECT_TRUE(press(Qt::Key_Return));
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
     EXPECT_FALSE(window->mFermetureEnCours);
     EXPECT_EQ(field()->text(), QStringLiteral("zzz"));
 }
@@ -143,7 +143,7 @@ TEST_F(KeysTest, DuringASearchWithoutFocusThePageKeysGoToTheField)
 {
     addFiveBundles();
     type(QStringLiteral("app"));
-    ASSERT_FALSE(window->mFocusActif);
+    ASSERT_FALSE(TestAccess::mFocusActif(*window));
     LogCapture log;
     const struct {
         const char* key;
@@ -160,8 +160,8 @@ TEST_F(KeysTest, DuringASearchWithoutFocusThePageKeysGoToTheField)
     for (const auto& row : rows) {
         EXPECT_FALSE(press(row.qtKey)) << row.key;
         EXPECT_EQ(field()->cursorPosition(), row.caret) << row.key;
-        EXPECT_FALSE(window->mFocusActif) << row.key;
-        EXPECT_TRUE(window->mModeRecherche) << row.key;
+        EXPECT_FALSE(TestAccess::mFocusActif(*window)) << row.key;
+        EXPECT_TRUE(TestAccess::mModeRecherche(*window)) << row.key;
     }
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join(QLatin1Char('\n')).toStdString();
 }
@@ -171,12 +171,12 @@ TEST_F(KeysTest, HomeAndEndGoToTheFieldDuringASearchEvenWithTheFocusOn)
     addFiveBundles();
     type(QStringLiteral("app"));
     press(Qt::Key_Return);
-    ASSERT_TRUE(window->mFocusActif);
+    ASSERT_TRUE(TestAccess::mFocusActif(*window));
     EXPECT_FALSE(press(Qt::Key_Home));
     EXPECT_EQ(field()->cursorPosition(), 0);
     EXPECT_FALSE(press(Qt::Key_End));
     EXPECT_EQ(field()->cursorPosition(), 3);
-    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
 }
 
 TEST_F(KeysTest, OtherKeysAreTypedAndModifiersAreNotLookedAt)

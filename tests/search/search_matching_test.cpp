@@ -50,9 +50,9 @@ TEST_F(MatchingTest, CaseAndAccentsNeverDecideAMatch)
     for (const auto& row : rows) {
         field()->clear();
         type(row.typed);
-        EXPECT_TRUE(window->mModeRecherche) << row.typed.toStdString();
+        EXPECT_TRUE(TestAccess::mModeRecherche(*window)) << row.typed.toStdString();
         EXPECT_EQ(names(), row.found) << row.typed.toStdString();
-        EXPECT_EQ(window->mTextRecherche, row.typed);
+        EXPECT_EQ(TestAccess::mTextRecherche(*window), row.typed);
     }
 }
 
@@ -91,10 +91,10 @@ TEST_F(MatchingTest, NoMatchLeavesSearchModeOnWithNothingShownAndNoFocus)
     addApp(QStringLiteral("Notes"));
     LogCapture log;
     type(QStringLiteral("zzz"));
-    EXPECT_TRUE(window->apps.empty());
-    EXPECT_TRUE(window->mModeRecherche);
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_TRUE(TestAccess::apps(*window).empty());
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
     EXPECT_FALSE(log.contains(QStringLiteral("Erreur")));
 }
 
@@ -103,13 +103,13 @@ TEST_F(MatchingTest, ASingleMatchTakesTheFocusSeveralDoNot)
     addApp(QStringLiteral("Notes"));
     addApp(QStringLiteral("Numbers"));
     type(QStringLiteral("n"));
-    EXPECT_EQ(window->apps.size(), 2u);
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_EQ(TestAccess::apps(*window).size(), 2u);
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
     type(QStringLiteral("o"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Notes")});
-    EXPECT_TRUE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, 0);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 0);
 }
 
 TEST_F(MatchingTest, CallsOnTheirOwnFocusTheLastMatch)
@@ -117,9 +117,9 @@ TEST_F(MatchingTest, CallsOnTheirOwnFocusTheLastMatch)
     addApp(QStringLiteral("Notes"));
     addApp(QStringLiteral("Numbers"));
     addApp(QStringLiteral("Maps"));
-    window->FiltrerEtAfficherRecherche(QStringLiteral("n"));
-    EXPECT_TRUE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, 1);
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral("n"));
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), 1);
 }
 
 TEST_F(MatchingTest, MatchesAreFreshCopiesInTheCellsOfTheCentredGrid)
@@ -132,17 +132,17 @@ TEST_F(MatchingTest, MatchesAreFreshCopiesInTheCellsOfTheCentredGrid)
     addApp(QStringLiteral("Gamma"));
     addApp(QStringLiteral("Delta"));
     type(QStringLiteral("a"));
-    ASSERT_EQ(window->apps.size(), 4u);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 4u);
     const qint64 xs[] = {216, 368, 520, 672};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(window->apps[i]->x, xs[i]);
-        EXPECT_EQ(window->apps[i]->y, 130);
-        EXPECT_EQ(window->apps[i]->largeur, 95);
-        EXPECT_EQ(window->apps[i]->hauteur, 95);
+        EXPECT_EQ(TestAccess::apps(*window)[i]->x, xs[i]);
+        EXPECT_EQ(TestAccess::apps(*window)[i]->y, 130);
+        EXPECT_EQ(TestAccess::apps(*window)[i]->largeur, 95);
+        EXPECT_EQ(TestAccess::apps(*window)[i]->hauteur, 95);
     }
 
-    const AppInfo& copy = *window->apps[0];
-    EXPECT_NE(window->apps[0], first);
+    const AppInfo& copy = *TestAccess::apps(*window)[0];
+    EXPECT_NE(TestAccess::apps(*window)[0], first);
     EXPECT_EQ(copy.icone, first->icone);
     EXPECT_EQ(copy.nom, first->nom);
     EXPECT_EQ(copy.chemin, first->chemin);
@@ -163,11 +163,11 @@ TEST_F(MatchingTest, TwentyMatchesOnASevenByTwoGridRunInRowsOfSevenSevenAndSix)
         addApp(QStringLiteral("App %1").arg(i));
     addApp(QStringLiteral("Other"));
     type(QStringLiteral("app"));
-    ASSERT_EQ(window->apps.size(), 20u);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 20u);
     // gridH = 247, y0 = truncate(317 - 123.5) = 193; the third row lies below the grid.
     for (size_t k = 0; k < 20; ++k) {
-        EXPECT_EQ(window->apps[k]->x, 216 + 152 * static_cast<qint64>(k % 7)) << k;
-        EXPECT_EQ(window->apps[k]->y, 193 + 152 * static_cast<qint64>(k / 7)) << k;
+        EXPECT_EQ(TestAccess::apps(*window)[k]->x, 216 + 152 * static_cast<qint64>(k % 7)) << k;
+        EXPECT_EQ(TestAccess::apps(*window)[k]->y, 193 + 152 * static_cast<qint64>(k / 7)) << k;
     }
 }
 
@@ -190,10 +190,10 @@ TEST_F(MatchingTest, TheOriginFollowsTheCanvasAndItsFloors)
         setCanvasSize(c.width, c.height);
         window->mNombreColonnes = c.columns;
         window->mNombreLignes = c.rows;
-        window->FiltrerEtAfficherRecherche(QStringLiteral("alpha"));
-        ASSERT_EQ(window->apps.size(), 1u) << c.why;
-        EXPECT_EQ(window->apps[0]->x, c.x0) << c.why;
-        EXPECT_EQ(window->apps[0]->y, c.y0) << c.why;
+        TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral("alpha"));
+        ASSERT_EQ(TestAccess::apps(*window).size(), 1u) << c.why;
+        EXPECT_EQ(TestAccess::apps(*window)[0]->x, c.x0) << c.why;
+        EXPECT_EQ(TestAccess::apps(*window)[0]->y, c.y0) << c.why;
     }
 }
 
@@ -214,14 +214,14 @@ TEST_F(MatchingTest, ASelectedCategoryNarrowsTheSearchToItsItemsOfTheView)
     field()->clear();
     type(QStringLiteral("pa"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Pages")});
-    EXPECT_EQ(window->apps[0]->x, 216); // the first cell, whatever the category
+    EXPECT_EQ(TestAccess::apps(*window)[0]->x, 216); // the first cell, whatever the category
 }
 
 TEST_F(MatchingTest, BlanksAroundADirectCallStayInTheNeedle)
 {
     addApp(QStringLiteral("Écran"));
     addApp(QStringLiteral("Mon écran"));
-    window->FiltrerEtAfficherRecherche(QStringLiteral(" ecr"));
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral(" ecr"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Mon écran")});
 }
 
@@ -229,13 +229,13 @@ TEST_F(MatchingTest, BlankTextIsNoSearch)
 {
     addApp(QStringLiteral("Notes"));
     type(QStringLiteral("no"));
-    ASSERT_TRUE(window->mModeRecherche);
-    window->FiltrerEtAfficherRecherche(QStringLiteral("  \t "));
-    EXPECT_FALSE(window->mModeRecherche);
+    ASSERT_TRUE(TestAccess::mModeRecherche(*window));
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral("  \t "));
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
     field()->clear();
     type(QStringLiteral("   "));
-    EXPECT_FALSE(window->mModeRecherche);
-    EXPECT_TRUE(window->mTextRecherche.isEmpty());
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
+    EXPECT_TRUE(TestAccess::mTextRecherche(*window).isEmpty());
 }
 
 TEST_F(MatchingTest, AnErrorIsLoggedAndWhatWasDoneStays)
@@ -243,16 +243,16 @@ TEST_F(MatchingTest, AnErrorIsLoggedAndWhatWasDoneStays)
     addApp(QStringLiteral("Notes"));
     window->toutesLesApps.push_back(nullptr);
     addApp(QStringLiteral("Nova"));
-    window->mFocusActif = false;
-    window->mIndexFocus = -1;
+    TestAccess::mFocusActif(*window) = false;
+    TestAccess::mIndexFocus(*window) = -1;
     LogCapture log;
-    window->FiltrerEtAfficherRecherche(QStringLiteral("no"));
+    TestAccess::FiltrerEtAfficherRecherche(*window, QStringLiteral("no"));
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("Erreur recherche : "))) << log.lines[0].toStdString();
     EXPECT_EQ(names(), QStringList{QStringLiteral("Notes")});
-    EXPECT_TRUE(window->mModeRecherche);
-    EXPECT_FALSE(window->mFocusActif);
-    EXPECT_EQ(window->mIndexFocus, -1);
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
+    EXPECT_EQ(TestAccess::mIndexFocus(*window), -1);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ protected:
             addApp(name)->icone = picture;
         }
         window->mAlphaFond = 40;
-        window->ChargerBadgeSuppression();
+        TestAccess::ChargerBadgeSuppression(*window);
     }
 
     // The canvas painted on an image of `size`, its origin `offset` inside it.
@@ -48,7 +48,7 @@ protected:
     {
         constexpr int margin = 400;
         qint64 right = size.width(), bottom = size.height();
-        for (const AppInfoRef& app : window->apps) {
+        for (const AppInfoRef& app : TestAccess::apps(*window)) {
             right = std::max(right, app->x + app->largeur);
             bottom = std::max(bottom, app->y + app->hauteur);
         }
@@ -62,12 +62,12 @@ TEST_F(SearchPaintingTest, EverySearchPaintsWhatACanvasShowingEveryMatchWouldSho
     const QSize canvas(1440, 900);
     // Items moved to the canvas's edges, just outside it.
     const auto belowHovered = [this] {
-        window->apps.at(40)->y = 903; // its badge rises 5 points into the canvas
-        window->appSurvolActuelle = window->apps.at(40);
+        TestAccess::apps(*window).at(40)->y = 903; // its badge rises 5 points into the canvas
+        TestAccess::appSurvolActuelle(*window) = TestAccess::apps(*window).at(40);
     };
-    const auto titleFromTheRight = [this] { window->apps.at(0)->x = 1450; }; // a long title, centred past the edge
-    const auto titleFromAbove = [this] { window->apps.at(2)->y = -100; }; // its title, 9 points below its cell
-    const auto titleFromTheLeft = [this] { window->apps.at(5)->x = -110; };
+    const auto titleFromTheRight = [this] { TestAccess::apps(*window).at(0)->x = 1450; }; // a long title, centred past the edge
+    const auto titleFromAbove = [this] { TestAccess::apps(*window).at(2)->y = -100; }; // its title, 9 points below its cell
+    const auto titleFromTheLeft = [this] { TestAccess::apps(*window).at(5)->x = -110; };
     const struct {
         const char* why;
         QString typed;
@@ -84,10 +84,10 @@ TEST_F(SearchPaintingTest, EverySearchPaintsWhatACanvasShowingEveryMatchWouldSho
     };
     for (const auto& row : rows) {
         field()->setText(row.typed);
-        window->appSurvolActuelle = nullptr;
+        TestAccess::appSurvolActuelle(*window) = nullptr;
         if (row.move)
             row.move();
-        ASSERT_TRUE(window->mModeRecherche) << row.why;
+        ASSERT_TRUE(TestAccess::mModeRecherche(*window)) << row.why;
         EXPECT_TRUE(paint(*window, canvas) == paintEverything(canvas)) << row.why;
     }
 }
@@ -135,7 +135,7 @@ TEST_F(SearchPaintingTest, AfterEachKeyTheCanvasRepaintedWhereAskedIsTheCanvasRe
     const auto editTo = [this](const QString& text) { field()->setText(text); };
     const auto typing = [this](const QString& text) { return [this, text] { type(text); }; };
     const auto hoverFirstMatch = [this] {
-        const AppInfoRef& first = window->apps.at(0);
+        const AppInfoRef& first = TestAccess::apps(*window).at(0);
         window->Canvas1_MouseMove(first->x + 10, first->y + 10);
     };
     const struct {
@@ -180,8 +180,8 @@ TEST_F(SearchPaintingTest, AfterEachKeyTheCanvasRepaintedWhereAskedIsTheCanvasRe
         regions.recording = false;
         ASSERT_EQ(canvas->size(), size) << key.why;
         if (key.why == std::string_view("the ring put on the second by the keyboard"))
-            ASSERT_EQ(window->mIndexFocus, 1);
-        ASSERT_TRUE(window->mModeRecherche) << key.why;
+            ASSERT_EQ(TestAccess::mIndexFocus(*window), 1);
+        ASSERT_TRUE(TestAccess::mModeRecherche(*window)) << key.why;
         render(kept, regions.asked);
         EXPECT_TRUE(kept == whole()) << key.why;
         if (key.onlyTheField)

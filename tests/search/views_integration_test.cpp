@@ -151,11 +151,11 @@ TEST_F(ViewsWithMenus, TheMostUsedItemMovesTheMarkOnlyWithPermission)
 TEST_F(ViewsWithMenus, TheRecentViewEndsTheSearchButKeepsTheField)
 {
     window->TextField1()->setText(QStringLiteral("sa"));
-    window->mTextRecherche = QStringLiteral("sa");
-    window->mModeRecherche = true;
+    TestAccess::mTextRecherche(*window) = QStringLiteral("sa");
+    TestAccess::mModeRecherche(*window) = true;
     window->_FilterRecentsApps_Action();
-    EXPECT_FALSE(window->mModeRecherche);
-    EXPECT_EQ(window->mTextRecherche, QStringLiteral("sa"));
+    EXPECT_FALSE(TestAccess::mModeRecherche(*window));
+    EXPECT_EQ(TestAccess::mTextRecherche(*window), QStringLiteral("sa"));
     EXPECT_EQ(window->TextField1()->text(), QStringLiteral("sa"));
 }
 
@@ -168,7 +168,7 @@ protected:
 
 TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)
 {
-    window->appsMasquees = {QStringLiteral("/applications/PAGES.app")};
+    TestAccess::appsMasquees(*window) = {QStringLiteral("/applications/PAGES.app")};
     ScopedHome home;
     WriteFile(RecentApplicationsStorePath(home.path()),
               MakeSharedFileListStore({MakeBookmark({QStringLiteral("Applications"), QStringLiteral("Pages.app")})}));
@@ -176,7 +176,7 @@ TEST_F(ViewsWithLauncher, AHiddenApplicationIsInNoView)
         window->AppliquerFiltre(code);
         EXPECT_EQ(std::count(window->toutesLesApps.begin(), window->toutesLesApps.end(), pages), 0) << code;
     }
-    window->AppliquerFiltreCategorie(5);
+    TestAccess::AppliquerFiltreCategorie(*window, 5);
     EXPECT_EQ(window->toutesLesApps, (AppList{notes, keynote}));
 }
 
@@ -184,31 +184,31 @@ TEST_F(ViewsWithLauncher, ANewViewShowsItsFirstPageAsCopies)
 {
     window->toutesLesAppsOriginales = MakeRecords(36);
     window->AppliquerFiltre(0);
-    ASSERT_EQ(window->apps.size(), 35u);
-    EXPECT_NE(window->apps.front(), window->toutesLesApps.front());
-    EXPECT_EQ(window->apps.front()->chemin, window->toutesLesApps.front()->chemin);
+    ASSERT_EQ(TestAccess::apps(*window).size(), 35u);
+    EXPECT_NE(TestAccess::apps(*window).front(), window->toutesLesApps.front());
+    EXPECT_EQ(TestAccess::apps(*window).front()->chemin, window->toutesLesApps.front()->chemin);
 }
 
 // During a search a new view shows its own matches for the text in the field.
 TEST_F(ViewsWithLauncher, AViewChosenDuringASearchShowsItsMatches)
 {
-    window->mModeRecherche = true;
-    window->mTextRecherche = QStringLiteral("e");
+    TestAccess::mModeRecherche(*window) = true;
+    TestAccess::mTextRecherche(*window) = QStringLiteral("e");
     window->AppliquerFiltre(2);
     auto names = [this] {
         QStringList shown;
-        for (const AppInfoRef& app : window->apps)
+        for (const AppInfoRef& app : TestAccess::apps(*window))
             shown.append(app->nom);
         return shown;
     };
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Pages"), QStringLiteral("Xcode"), QStringLiteral("Keynote")}));
-    EXPECT_TRUE(window->mModeRecherche);
-    EXPECT_FALSE(window->mFocusActif);
+    EXPECT_TRUE(TestAccess::mModeRecherche(*window));
+    EXPECT_FALSE(TestAccess::mFocusActif(*window));
 
     window->mCategorieSelectionnee = 10;
-    window->AppliquerFiltreCategorie(10);
+    TestAccess::AppliquerFiltreCategorie(*window, 10);
     EXPECT_EQ(names(), QStringList{QStringLiteral("Xcode")});
-    EXPECT_TRUE(window->mFocusActif);
+    EXPECT_TRUE(TestAccess::mFocusActif(*window));
 
     window->mCategorieSelectionnee = -1;
     window->AfficherAppsPopulaires({slack, notes});

@@ -45,7 +45,7 @@ TEST_F(Views, EachCodeKeepsItsKindInCatalogueOrder)
         window->AppliquerFiltre(row.code);
         EXPECT_EQ(window->toutesLesApps, row.expected) << "code " << row.code;
         EXPECT_EQ(window->pageActuelle, 0);
-        EXPECT_EQ(window->nombrePages, 1);
+        EXPECT_EQ(TestAccess::nombrePages(*window), 1);
         EXPECT_TRUE(log.contains(QStringLiteral("Apps après filtrage: %1").arg(row.expected.size())));
         EXPECT_TRUE(log.contains(QStringLiteral("=== FIN AppliquerFiltre - Page 1/1 ===")));
     }
@@ -84,7 +84,7 @@ TEST_F(Views, AnUnreadableRecentListGivesAnEmptyViewOfOnePage)
     LogCapture log;
     window->AppliquerFiltre(10);
     EXPECT_TRUE(window->toutesLesApps.empty());
-    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Applications récentes trouvées: 0")));
 }
 
@@ -92,12 +92,12 @@ TEST_F(Views, ACategoryIsDrawnFromTheWholeCatalogue)
 {
     window->AppliquerFiltre(2);
     window->pageActuelle = 2;
-    window->AppliquerFiltreCategorie(5);
+    TestAccess::AppliquerFiltreCategorie(*window, 5);
     EXPECT_EQ(window->toutesLesApps, AppList{notes});
     EXPECT_EQ(window->pageActuelle, 0);
     // A record without a category is in no category view.
     for (qint64 code = 3; code <= 12; ++code) {
-        window->AppliquerFiltreCategorie(code);
+        TestAccess::AppliquerFiltreCategorie(*window, code);
         EXPECT_EQ(std::count(window->toutesLesApps.begin(), window->toutesLesApps.end(), unknownKind), 0) << code;
     }
 }
@@ -108,7 +108,7 @@ TEST_F(Views, TheMostUsedViewKeepsTheGivenRecordsAndOrder)
     EXPECT_EQ(window->toutesLesApps, (AppList{spotify, notes, xcode}));
     window->AfficherAppsPopulaires({});
     EXPECT_TRUE(window->toutesLesApps.empty());
-    EXPECT_EQ(window->nombrePages, 1);
+    EXPECT_EQ(TestAccess::nombrePages(*window), 1);
 }
 
 // Every builder of a view counts its pages by the same rule.
@@ -127,7 +127,7 @@ TEST(ViewPages, ARecordPastAFullGridStartsANewPage)
         },
         [](Window1& w, const AppList& records) {
             w.toutesLesAppsOriginales = records;
-            w.AppliquerFiltreCategorie(8);
+            TestAccess::AppliquerFiltreCategorie(w, 8);
         },
         [](Window1& w, const AppList& records) { w.AfficherAppsPopulaires(records); },
     };
@@ -138,7 +138,7 @@ TEST(ViewPages, ARecordPastAFullGridStartsANewPage)
             window.mNombreColonnes = row.columns;
             window.pageActuelle = 4;
             build(window, MakeRecords(row.records, 8));
-            EXPECT_EQ(window.nombrePages, row.pages) << row.records << " records on " << row.rows << " x " << row.columns;
+            EXPECT_EQ(TestAccess::nombrePages(window), row.pages) << row.records << " records on " << row.rows << " x " << row.columns;
             EXPECT_EQ(window.pageActuelle, 0);
         }
     }
@@ -154,7 +154,7 @@ TEST_F(Views, TheMostUsedItemWithoutPermissionExplainsHowToGrantIt)
         RecordingUrlOpener urls;
         window->toutesLesApps = {slack};
         window->pageActuelle = 0;
-        window->nombrePages = 1;
+        TestAccess::nombrePages(*window) = 1;
         window->mCategorieSelectionnee = 7;
 
         EXPECT_TRUE(window->_FilterPopularApps_Action());

@@ -22,15 +22,15 @@ protected:
     ReglagesLanceur loadBack()
     {
         auto window = std::make_unique<Window1>();
-        window->ChargerConfiguration();
+        TestAccess::ChargerConfiguration(*window);
         return ReglagesLanceur::Du(*window);
     }
 
     QStringList hiddenBack()
     {
         auto window = std::make_unique<Window1>();
-        window->ChargerAppsMasquees();
-        return window->appsMasquees;
+        TestAccess::ChargerAppsMasquees(*window);
+        return TestAccess::appsMasquees(*window);
     }
 
     PreferencesSandbox preferences;

@@ -24,7 +24,7 @@ protected:
         auto window = std::make_unique<Window1>();
         window->mCouleurFond = Color::rgb(1, 2, 3, 4);
         window->mNSSwitch1State = window->mNSSwitch2State = true;
-        window->ChargerConfiguration();
+        TestAccess::ChargerConfiguration(*window);
         return ReglagesLanceur::Du(*window);
     }
 

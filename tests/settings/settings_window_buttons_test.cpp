@@ -27,7 +27,7 @@ TEST_F(SettingsWindowTest, OkAppliesTheWindowSavesAndCloses)
     choose(window.PopupMenuPopularApps(), "7");
     EXPECT_EQ(launcher->mPeriodePopularApps, 90);
     choose(window.PopupMenuLinesNum(), "7");
-    window.Slider1()->setValue(33);
+    window.findChild<QSlider*>(QStringLiteral("Slider1"))->setValue(33);
     click(window.NSSwitch1());
     window.NSSwitch2()->setValue(true); // as a pending authentication leaves it
 
@@ -100,7 +100,7 @@ TEST_F(SettingsWindowTest, CancelRestoresTheOpeningWithoutSaving)
     choose(window.PopupMenuLinesNum(), "5");
     choose(window.PopupMenuColsNum(), "7");
     choose(window.PopupMenuTitleSize(), "10");
-    window.Slider1()->setValue(200);
+    window.findChild<QSlider*>(QStringLiteral("Slider1"))->setValue(200);
     click(window.NSSwitch1());
     launcher->mNSSwitch2State = false; // as an authenticated flip leaves it
     window.NSSwitch2()->setValue(false);
@@ -108,7 +108,7 @@ TEST_F(SettingsWindowTest, CancelRestoresTheOpeningWithoutSaving)
     click(window.Btn_Cancel());
     ASSERT_TRUE(settingsWindowGone());
     EXPECT_EQ(launcherSettings(), (ReglagesLanceur{6, 8, 16, Color::rgb(10, 20, 30), 120, false, true, 90}));
-    EXPECT_EQ(launcher->apps.size(), 48u);
+    EXPECT_EQ(TestAccess::apps(*launcher).size(), 48u);
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_FALSE(QFile::exists(preferences.file()));
     EXPECT_TRUE(launcher->currentAuthAction.isEmpty());
@@ -119,19 +119,19 @@ TEST_F(SettingsWindowTest, DefaultResetsWindowAndLauncherButNotTheProtection)
     launcher->mNSSwitch1State = true;
     launcher->mNSSwitch2State = true;
     Window2& window = open();
-    click(window.Btn_Default());
+    click(window.findChild<QPushButton*>(QStringLiteral("Btn_Default")));
 
     EXPECT_TRUE(log.contains("=== REMISE À ZÉRO - Valeurs par défaut ==="));
     EXPECT_EQ(window.PopupMenuLinesNum()->currentText(), "5");
     EXPECT_EQ(window.PopupMenuColsNum()->currentText(), "7");
     EXPECT_EQ(window.PopupMenuTitleSize()->currentText(), "14");
     EXPECT_EQ(window.PopupMenuPopularApps()->currentText(), "30");
-    EXPECT_EQ(window.Slider1()->value(), 0);
-    EXPECT_EQ(window.LabelTransparence()->text(), "0/255");
+    EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->value(), 0);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LabelTransparence"))->text(), "0/255");
     EXPECT_FALSE(window.NSSwitch1()->value());
     EXPECT_TRUE(window.NSSwitch2()->value());
     EXPECT_EQ(launcherSettings(), (ReglagesLanceur{5, 7, 14, Color::rgb(75, 175, 247), 0, false, true, 30}));
-    EXPECT_EQ(launcher->apps.size(), 35u);
+    EXPECT_EQ(TestAccess::apps(*launcher).size(), 35u);
     EXPECT_FALSE(settingsWindowGone());
     EXPECT_FALSE(QFile::exists(preferences.file()));
 
@@ -144,7 +144,7 @@ TEST_F(SettingsWindowTest, DefaultResetsWindowAndLauncherButNotTheProtection)
 TEST_F(SettingsWindowTest, DefaultThenOkSavesTheDefaults)
 {
     Window2& window = open();
-    click(window.Btn_Default());
+    click(window.findChild<QPushButton*>(QStringLiteral("Btn_Default")));
     click(window.Btn_Ok());
     ASSERT_TRUE(settingsWindowGone());
     EXPECT_EQ(valuesAfter(preferences.read(), {"NombreLignes", "NombreColonnes", "TaillePolice", "CouleurFondAlpha",
@@ -159,10 +159,10 @@ TEST_F(SettingsWindowTest, DefaultWithTheSliderAtZeroKeepsTheLabel)
     launcher->mAlphaFond = 0;
     Window2& window = open();
     int changes = 0;
-    QObject::connect(window.Slider1(), &QSlider::valueChanged, [&] { ++changes; });
-    click(window.Btn_Default());
+    QObject::connect(window.findChild<QSlider*>(QStringLiteral("Slider1")), &QSlider::valueChanged, [&] { ++changes; });
+    click(window.findChild<QPushButton*>(QStringLiteral("Btn_Default")));
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(window.LabelTransparence()->text(), "0/255");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LabelTransparence"))->text(), "0/255");
 }
 
 TEST_F(SettingsWindowTest, ButtonFailuresAreLoggedAndShown)
@@ -172,13 +172,13 @@ TEST_F(SettingsWindowTest, ButtonFailuresAreLoggedAndShown)
     window.PopupMenuColsNum()->setObjectName("Gone");
     window.Label2()->setObjectName("PopupMenuColsNum");
 
-    click(window.Btn_Default());
+    click(window.findChild<QPushButton*>(QStringLiteral("Btn_Default")));
     EXPECT_TRUE(log.contains("ERREUR lors de la remise à zéro: PopupMenuColsNum is not of the kind asked for"));
     EXPECT_EQ(dialogs.boxes.value(0), "Failed to reset to default values: PopupMenuColsNum is not of the kind asked for");
     EXPECT_FALSE(settingsWindowGone());
 
     window.NSSwitch2()->setObjectName("Gone too");
-    window.Label7()->setObjectName("NSSwitch2");
+    window.findChild<QLabel*>(QStringLiteral("Label7"))->setObjectName("NSSwitch2");
     click(window.Btn_Cancel());
     EXPECT_TRUE(log.contains("ERREUR lors de l'annulation: NSSwitch2 is not of the kind asked for"));
     EXPECT_EQ(dialogs.boxes.value(1), "Error while cancelling: NSSwitch2 is not of the kind asked for");

@@ -72,8 +72,8 @@ TEST_F(SettingsWindowTest, ControlsComeInTheirOrderWithTheirDesign)
         EXPECT_EQ(popup->count(), 0);
         EXPECT_EQ(popup->currentIndex(), -1);
     }
-    EXPECT_EQ(window.Slider1()->maximum(), 100);
-    EXPECT_EQ(window.Slider1()->value(), 0);
+    EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->maximum(), 100);
+    EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->value(), 0);
     EXPECT_TRUE(window.ColorPicker1()->AllowAlpha);
     EXPECT_EQ(window.Canvas1()->focusPolicy(), Qt::NoFocus);
 }
@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, OneWindowAtATimeAndANewOneAfterClosing)
     ASSERT_TRUE(settingsWindowGone());
     launcher->mNombreLignes = 5;
     Window2& second = open();
-    EXPECT_EQ(second.mLignesInitiales, 5);
+    EXPECT_EQ(TestAccess::mLignesInitiales(second), 5);
     EXPECT_EQ(second.PopupMenuLinesNum()->currentText(), "5");
 }
 
@@ -126,7 +126,7 @@ TEST_F(SettingsWindowTest, ClosingByTheTitleBarNeitherSavesNorRestores)
 {
     Window2& window = open();
     choose(window.PopupMenuColsNum(), "9");
-    window.Slider1()->setValue(77);
+    window.findChild<QSlider*>(QStringLiteral("Slider1"))->setValue(77);
     window.close();
     ASSERT_TRUE(settingsWindowGone());
     EXPECT_EQ(launcher->mNombreColonnes, 9);

@@ -68,12 +68,12 @@ protected:
         Moxel::CouleurDefaut = Color::rgb(75, 175, 247);
         App().LangFR = true;
         launcher = new Window1();
-        Window1::sharedInstance_ = launcher;
+        TestAccess::sharedInstance() = launcher;
         launcher->show();
         launcher->resize(1440, 900);
         launcher->Canvas1()->setGeometry(0, 0, 1440, 900);
-        launcher->tailleIconePoints = 95;
-        launcher->espacementPoints = 57;
+        TestAccess::tailleIconePoints(*launcher) = 95;
+        TestAccess::espacementPoints(*launcher) = 57;
         setLauncher({6, 8, 16, Color::rgb(10, 20, 30), 120, false, false, 90});
         for (int i = 0; i < 60; ++i) {
             auto app = std::make_shared<AppInfo>();

@@ -10,7 +10,7 @@ TEST_P(SettingsWindowLabels, showTheirWholeTextAtTheDesignSize)
 {
     App().LangFR = GetParam();
     Window2& window = open();
-    window.Slider1()->setValue(255); // the widest value the transparency label shows
+    window.findChild<QSlider*>(QStringLiteral("Slider1"))->setValue(255); // the widest value the transparency label shows
     EXPECT_EQ(LabelsNotShownWhole(window), QStringList());
 }
 

@@ -30,9 +30,9 @@ TEST_F(SettingsWindowTest, OpeningShowsTheLauncherValuesAndTheLauncherShowsThePo
         EXPECT_EQ(launcher->mNombreLignes, c.rowsAfter);
         EXPECT_EQ(launcher->mNombreColonnes, c.columnsAfter);
         EXPECT_EQ(launcher->mTaillePolice, c.titleAfter);
-        EXPECT_EQ(launcher->apps.size(), size_t(c.rowsAfter * c.columnsAfter));
-        EXPECT_EQ(window.mLignesInitiales, c.rows);
-        EXPECT_EQ(window.mTailleInitiale, c.title);
+        EXPECT_EQ(TestAccess::apps(*launcher).size(), size_t(c.rowsAfter * c.columnsAfter));
+        EXPECT_EQ(TestAccess::mLignesInitiales(window), c.rows);
+        EXPECT_EQ(TestAccess::mTailleInitiale(window), c.title);
         // Cancel brings back what the launcher held.
         click(window.Btn_Cancel());
         ASSERT_TRUE(settingsWindowGone());
@@ -64,10 +64,10 @@ TEST_F(SettingsWindowTest, TheTransparencyLabelShowsTheValueFromTheOpeningOn)
         SCOPED_TRACE(alpha);
         launcher->mAlphaFond = alpha;
         Window2& window = open();
-        EXPECT_EQ(window.Slider1()->maximum(), 255);
-        EXPECT_EQ(window.Slider1()->value(), alpha);
-        EXPECT_EQ(window.LabelTransparence()->text(), QString::number(alpha) + "/255");
-        EXPECT_EQ(window.mAlphaInitial, alpha);
+        EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->maximum(), 255);
+        EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->value(), alpha);
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LabelTransparence"))->text(), QString::number(alpha) + "/255");
+        EXPECT_EQ(TestAccess::mAlphaInitial(window), alpha);
         delete &window;
     }
 }
@@ -80,12 +80,12 @@ TEST_F(SettingsWindowTest, EnglishInterfaceTranslatesAllButTheTitleAndOk)
     EXPECT_EQ(window.Label2()->text(), "Number of columns");
     EXPECT_EQ(window.Label3()->text(), "Title font size");
     EXPECT_EQ(window.Label4()->text(), "Background color");
-    EXPECT_EQ(window.Label5()->text(), "Background transparency");
-    EXPECT_EQ(window.Label6()->text(), "Keep Moxel open");
-    EXPECT_EQ(window.Label7()->text(), "Protected hidden apps");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label5"))->text(), "Background transparency");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label6"))->text(), "Keep Moxel open");
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label7"))->text(), "Protected hidden apps");
     EXPECT_EQ(window.Label8()->text(), "Analysis period for most used applications (days)");
     EXPECT_EQ(window.Btn_Cancel()->text(), "Cancel");
-    EXPECT_EQ(window.Btn_Default()->text(), "Default");
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Btn_Default"))->text(), "Default");
     EXPECT_EQ(window.Btn_Ok()->text(), "OK");
     EXPECT_EQ(window.windowTitle(), "Réglages");
 }
@@ -147,8 +147,8 @@ TEST_F(SettingsWindowTest, PopupChangesLayTheLauncherOutAtOnce)
     EXPECT_EQ(launcher->mNombreLignes, 5);
     EXPECT_EQ(launcher->mNombreColonnes, 7);
     EXPECT_EQ(launcher->mTaillePolice, 10);
-    EXPECT_EQ(launcher->nombrePages, 2);
-    EXPECT_EQ(launcher->apps.size(), 35u);
+    EXPECT_EQ(TestAccess::nombrePages(*launcher), 2);
+    EXPECT_EQ(TestAccess::apps(*launcher).size(), 35u);
 
     // Another period lays the launcher out again but leaves its period.
     launcher->pageActuelle = 1;
@@ -157,17 +157,17 @@ TEST_F(SettingsWindowTest, PopupChangesLayTheLauncherOutAtOnce)
     EXPECT_EQ(launcher->mPeriodePopularApps, 90);
     EXPECT_EQ(launcher->mNombreLignes, 5);
     EXPECT_EQ(launcher->pageActuelle, 1);
-    EXPECT_EQ(launcher->apps.size(), 25u);
+    EXPECT_EQ(TestAccess::apps(*launcher).size(), 25u);
 }
 
 TEST_F(SettingsWindowTest, DuringASearchPopupChangesKeepTheMatchesInPlace)
 {
     Window2& window = open();
-    launcher->mModeRecherche = true;
-    const AppList matches = launcher->apps;
+    TestAccess::mModeRecherche(*launcher) = true;
+    const AppList matches = TestAccess::apps(*launcher);
     choose(window.PopupMenuColsNum(), "9");
     EXPECT_EQ(launcher->mNombreColonnes, 9);
-    EXPECT_EQ(launcher->apps, matches);
+    EXPECT_EQ(TestAccess::apps(*launcher), matches);
 }
 
 TEST_F(SettingsWindowTest, TheSliderSetsTheTransparencyAtEveryValue)
@@ -175,11 +175,11 @@ TEST_F(SettingsWindowTest, TheSliderSetsTheTransparencyAtEveryValue)
     Window2& window = open();
     const qint64 rows = launcher->mNombreLignes;
     for (const int value : {0, 1, 100, 101, 254, 255}) {
-        window.Slider1()->setValue(value);
+        window.findChild<QSlider*>(QStringLiteral("Slider1"))->setValue(value);
         EXPECT_EQ(launcher->mAlphaFond, value);
-        EXPECT_EQ(window.LabelTransparence()->text(), QString::number(value) + "/255");
+        EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LabelTransparence"))->text(), QString::number(value) + "/255");
     }
-    QTest::keyClick(window.Slider1(), Qt::Key_PageDown);
+    QTest::keyClick(window.findChild<QSlider*>(QStringLiteral("Slider1")), Qt::Key_PageDown);
     EXPECT_EQ(launcher->mAlphaFond, 235);
     EXPECT_EQ(launcher->mNombreLignes, rows);
 }
@@ -224,8 +224,8 @@ TEST_F(SettingsWindowTest, APanelPickAfterTheWindowHasGoneReachesNothing)
 
 TEST_F(SettingsWindowTest, TheSearchFieldTakesEachNewBackgroundColourAtOnce)
 {
-    launcher->ConfigurerTextFieldRecherche();
-    launcher->PositionnerTextFieldRecherche();
+    TestAccess::ConfigurerTextFieldRecherche(*launcher);
+    TestAccess::PositionnerTextFieldRecherche(*launcher);
     // In the field (595 to 845), clear of its text and within the test
     // screen's 800 points.
     const QPoint inTheField(780, 62);
@@ -246,7 +246,7 @@ TEST_F(SettingsWindowTest, TheSearchFieldTakesEachNewBackgroundColourAtOnce)
     } steps[] = {
         {"a colour picked in the panel", [&window] { window.ColorPicker1_ColorSelected(Color::rgb(200, 30, 40)); },
          QColor(200, 30, 40)},
-        {"Default", [&window] { click(window.Btn_Default()); }, QColor(75, 175, 247)},
+        {"Default", [&window] { click(window.findChild<QPushButton*>(QStringLiteral("Btn_Default"))); }, QColor(75, 175, 247)},
         {"Cancel", [&window] { click(window.Btn_Cancel()); }, QColor(10, 20, 30)},
     };
     for (const auto& step : steps) {
@@ -260,7 +260,7 @@ TEST_F(SettingsWindowTest, MoreRowsOrColumnsAreSizedToFitTheScreen)
     // 60 applications fill a first page of 7 x 7 or 5 x 9 cells; cells of 95
     // points, right for 5 x 7 on 1440 x 900, would push those grids off it.
     const auto lastCellFits = [this] {
-        const AppInfo& last = *launcher->apps.back();
+        const AppInfo& last = *TestAccess::apps(*launcher).back();
         return last.x + last.largeur <= 1440 - 40 && last.y + last.hauteur <= 900 - 50;
     };
     const struct {
@@ -276,10 +276,10 @@ TEST_F(SettingsWindowTest, MoreRowsOrColumnsAreSizedToFitTheScreen)
         SCOPED_TRACE(row.grid);
         setLauncher({5, 7, 12, Color::rgb(10, 20, 30), 120, false, false, 90});
         launcher->InitialiserAffichageAdaptatif();
-        ASSERT_EQ(launcher->tailleIconePoints, 95);
+        ASSERT_EQ(TestAccess::tailleIconePoints(*launcher), 95);
         Window2* window = &open();
         choose((window->*row.popup)(), row.value);
-        ASSERT_EQ(launcher->apps.size(), row.cells);
+        ASSERT_EQ(TestAccess::apps(*launcher).size(), row.cells);
         EXPECT_TRUE(lastCellFits()) << "in the live preview";
         click(window->Btn_Ok());
         ASSERT_TRUE(settingsWindowGone());
@@ -289,7 +289,7 @@ TEST_F(SettingsWindowTest, MoreRowsOrColumnsAreSizedToFitTheScreen)
         // window was open, sized its cells to 95 again.
         window = &open();
         choose((window->*row.popup)(), row.value == QLatin1String("7") ? "5" : "7");
-        EXPECT_EQ(launcher->tailleIconePoints, 95);
+        EXPECT_EQ(TestAccess::tailleIconePoints(*launcher), 95);
         click(window->Btn_Cancel());
         ASSERT_TRUE(settingsWindowGone());
         EXPECT_TRUE(lastCellFits()) << "after Cancel";

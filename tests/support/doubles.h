@@ -11,6 +11,7 @@
 #include "platform/url_opener.h"
 
 #include "support/qt_print.h"
+#include "support/test_access.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -6,11 +6,14 @@
 #include <functional>
 #include <map>
 
+class TestAccess;
+
 namespace platform::linux_impl {
 
 // A workspace image over the pictures of an .icns file. Each picture is
 // read and decoded only when a draw or a render needs it.
 class IcnsWorkspaceImage final : public WorkspaceImage {
+    friend class ::TestAccess; // the tests' one way in
 public:
     // Told the pixels of a render that found no picture to decode.
     using NoPictureNotice = std::function<void(int pixels)>;

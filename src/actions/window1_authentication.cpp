@@ -2,10 +2,10 @@
 
 #include "actions/moxel_auth_context.h"
 #include "app/moxel.h"
-#include "platform/message_dialogs.h"
-#include "platform/system_log.h"
-#include "settings/switch_control.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/system/system_log.h"
 #include "settings/window2.h"
+#include "widgets/switch_control.h"
 
 // Local authentication guards the hidden view ("menu") and every flip of the
 // protection switch ("switch"). The answer is routed by the latest purpose.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue/app_info.h"
-#include "platform/color.h"
-#include "platform/picture.h"
+#include "launcher/app_info.h"
+#include "platform/core/color.h"
+#include "platform/core/picture.h"
 
 #include <QPointer>
 #include <QSet>
@@ -16,6 +16,7 @@ class Canvas;
 class TextField;
 struct InfoPlistLu;
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPainter;
 class QTimer;
@@ -167,6 +168,13 @@ public:
     // ---- Window events ------------------------------------------------------
     void AddMenuHandlers(QObject* target);                             // app/
     void SetEnglishMenuTexts();                                        // app/
+    // The application knows this window as its launcher; the menus take
+    // the application's language.
+    void RegisterWithApp();                                            // app/
+    // The menu bar belongs to this window from now on.
+    void AttachMainMenu();                                             // app/
+    // Whether a shown item of this window's menu bar answers `keys`.
+    bool MainMenuAnswersShortcut(const QKeySequence& keys) const;      // app/
     void Event_Opening();                                              // launcher/
     void Event_Resized();                                              // launcher/
     bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY); // launcher/

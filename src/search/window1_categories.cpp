@@ -1,8 +1,8 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
-#include "platform/errors.h"
-#include "search/menu_check_mark.h"
+#include "platform/core/errors.h"
+#include "widgets/menu_check_mark.h"
 
 #include <QAction>
 #include <utility>

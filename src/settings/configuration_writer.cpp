@@ -1,9 +1,9 @@
 #include "settings/configuration_writer.h"
 
-#include "platform/file_replacement.h"
-#include "platform/system_log.h"
-#include "settings/preferences_file.h"
-#include "settings/preferences_keys.h"
+#include "platform/core/file_replacement.h"
+#include "platform/system/system_log.h"
+#include "preferences/preferences_file.h"
+#include "preferences/preferences_keys.h"
 
 using namespace preferences;
 

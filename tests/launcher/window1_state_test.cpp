@@ -1,7 +1,7 @@
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "support/test_access.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "app/moxel.h"
 #include "app/named_picture.h"
 #include "launcher/window1.h"
-#include "platform/linux/icns_workspace_image.h"
+#include "platform/linux/icons/icns_workspace_image.h"
 #include "settings/window2.h"
 
 #include <map>

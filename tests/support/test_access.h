@@ -9,10 +9,10 @@
 
 #include <map>
 
-// The tests' one way into what the windows keep to themselves: each class
-// that the tests must see inside befriends this class and nothing else. A
-// test reaches in only where no operation of the program shows or builds
-// the state it checks.
+// The tests' one way into what a class keeps to itself: each class that the
+// tests must see inside befriends this class and nothing else. A test reaches
+// in only where no operation of the program shows or builds the state it
+// checks; the controls are found by their object names instead.
 class TestAccess {
 public:
     // ---- Window1 -------------------------------------------------------------

@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, OneWindowAtATimeAndANewOneAfterClosing)
     ASSERT_TRUE(settingsWindowGone());
     launcher->mNombreLignes = 5;
     Window2& second = open();
-    EXPECT_EQ(second.mLignesInitiales, 5);
+    EXPECT_EQ(second.mReglagesInitiaux.nombreLignes, 5);
     EXPECT_EQ(second.PopupMenuLinesNum()->currentText(), "5");
 }
 

@@ -98,8 +98,8 @@ struct Range {
 Range PageItems(qint64 count, qint64 rows, qint64 columns, qint64 page);
 
 // A shown item: a fresh record in its own cell carrying the source's picture
-// (the same object), names, path, type and origin. A search copy carries the
-// category too; a page copy leaves it 0.
+// (the same object), names, path, type and whether it is a system
+// application. A search copy carries the category too; a page copy leaves it 0.
 AppInfoRef PageCopy(const AppInfo& source, Point corner, qint64 side);
 AppInfoRef SearchCopy(const AppInfo& source, Point corner, qint64 side);
 

@@ -6,8 +6,8 @@
 //   bench_icon_entries [REPEATS]
 //
 // Prints the median time of each, in milliseconds.
-#include "platform/linux/icns_file.h"
-#include "platform/linux/icns_workspace_image.h"
+#include "platform/linux/icons/icns_file.h"
+#include "platform/linux/icons/icns_workspace_image.h"
 
 #include <QElapsedTimer>
 #include <QFile>

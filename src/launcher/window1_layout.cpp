@@ -2,7 +2,7 @@
 
 #include "launcher/canvas.h"
 #include "launcher/page_grid.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 void Window1::InitialiserAffichageAdaptatif()
 {

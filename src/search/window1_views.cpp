@@ -3,7 +3,7 @@
 #include "catalogue/recent_apps_helper.h"
 #include "launcher/canvas.h"
 #include "launcher/page_grid.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 #include "search/menu_check_mark.h"
 
 // The view filters: all applications, the three kinds, and the recently used

@@ -1,8 +1,8 @@
 #include "one_request_server.h"
 
-#include "platform/errors.h"
-#include "platform/linux/curl_http_client.h"
-#include "platform/network_interfaces.h"
+#include "platform/core/errors.h"
+#include "platform/linux/system/curl_http_client.h"
+#include "platform/system/network_interfaces.h"
 
 #include <curl/curl.h>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
 #include "launcher/page_grid.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
 
 void Window1::InitialiserAffichageAdaptatif()
 {

@@ -1,9 +1,9 @@
-#include "launcher/canvas.h"
 #include "launcher/page_grid.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/system/system_log.h"
-#include "search/search_folding.h"
+#include "text/search_folding.h"
+#include "widgets/canvas.h"
 
 
 QString Window1::SupprimerAccents(const QString& texte)

@@ -1,10 +1,10 @@
 #include "launcher/window1.h"
 
 #include "catalogue/recent_apps_helper.h"
-#include "launcher/canvas.h"
 #include "launcher/page_grid.h"
 #include "platform/system/system_log.h"
-#include "search/menu_check_mark.h"
+#include "widgets/canvas.h"
+#include "widgets/menu_check_mark.h"
 
 // The view filters: all applications, the three kinds, and the recently used
 // ones. Each view holds the catalogue's own records, in catalogue order.

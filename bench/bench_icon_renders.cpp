@@ -9,7 +9,7 @@
 //
 // Run it beside busy processes to see how the render threads share the
 // processors with Qt's own image work.
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "sample_bundles/sample_bundles.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "catalogue/info_plist.h"
 #include "launcher/page_grid.h"
 #include "platform/desktop/screen.h"

@@ -1,9 +1,11 @@
 #include "one_request_server.h"
+#include "support/child_within.h"
 
 #include "platform/errors.h"
 #include "platform/linux/curl_http_client.h"
 #include "platform/network_interfaces.h"
 
+#include <QFile>
 #include <curl/curl.h>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -63,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
                "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n1.3.0", "1.3.0"},
         Answer{"UTF-8 text is decoded", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n1.4\xc3\xa9\n",
                "1.4\xc3\xa9\n"}));
+
+// libcurl and the thirty libraries it brings are mapped by the first request,
+// not at every start-up. In a child, so that no earlier request has opened it.
+TEST(CurlHttpClient, theLibraryIsOpenedByTheFirstRequestOnly)
+{
+    const auto curlMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly | QIODevice::Text) && maps.readAll().contains("/libcurl.so");
+    };
+    const std::optional<int> status = RunInChildWithin(
+        [&] {
+            if (curlMapped())
+                return 1;
+            OneRequestServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.3.0");
+            if (CurlHttpClient().get(server.url(), 5s, kEnglish) != QStringLiteral("1.3.0"))
+                return 2;
+            return curlMapped() ? 0 : 3;
+        },
+        30s);
+    EXPECT_EQ(status, std::optional(0)) << "1: mapped before any request; 2: the request failed; 3: never mapped";
+}
 
 TEST(CurlHttpClient, aSilentServerTimesOut)
 {

@@ -8,7 +8,7 @@
 #include "bench_tree.h"
 #include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 //
 // Prints the median time of each, in milliseconds.
 #include "icon_bench_setup.h"
-#include "platform/linux/icns_file.h"
-#include "platform/linux/icns_workspace_image.h"
+#include "platform/linux/icons/icns_file.h"
+#include "platform/linux/icons/icns_workspace_image.h"
 
 #include <QElapsedTimer>
 #include <functional>

@@ -13,7 +13,7 @@
 #include "launcher/canvas.h"
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 #include "search/search_folding.h"
 
 #include <QElapsedTimer>

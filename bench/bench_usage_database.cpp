@@ -8,7 +8,7 @@
 // The database is built only when DATABASE does not exist yet.
 
 #include "catalogue/module_app_usage.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -15,9 +15,8 @@
 #include "app/moxel.h"
 #include "catalogue/icon_renders.h"
 #include "launcher/window1.h"
-#include "platform/linux/bounded_file.h"
-#include "platform/linux/bundle_declarations.h"
-#include "platform/linux/icns_file.h"
+#include "platform/linux/icons/icns_file.h"
+#include "platform/linux/property_lists/bundle_declarations.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "app/moxel.h"
 
 #include "about/maker_addresses.h"
-#include "platform/dock_tile.h"
-#include "platform/errors.h"
-#include "platform/http_client.h"
-#include "platform/message_dialogs.h"
-#include "platform/url_opener.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/dock_tile.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/desktop/url_opener.h"
+#include "platform/system/http_client.h"
 
 #include <QStringList>
 #include <limits>

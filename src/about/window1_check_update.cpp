@@ -1,9 +1,9 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
-#include "platform/errors.h"
-#include "platform/http_client.h"
-#include "platform/message_dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/system/http_client.h"
 
 namespace {
 

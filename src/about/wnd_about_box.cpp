@@ -5,8 +5,8 @@
 #include "app/moxel.h"
 #include "app/named_pictures.h"
 #include "launcher/canvas.h"
-#include "platform/screen.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/url_opener.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/local_authentication.h"
+#include "platform/authentication/local_authentication.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,10 +1,10 @@
 #include "launcher/window1.h"
 
-#include "platform/errors.h"
-#include "platform/file_items.h"
-#include "platform/file_manager.h"
-#include "platform/system_log.h"
-#include "platform/workspace.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/file_manager.h"
+#include "platform/desktop/workspace.h"
+#include "platform/system/file_items.h"
+#include "platform/system/system_log.h"
 
 #include <QFileInfo>
 #include <functional>

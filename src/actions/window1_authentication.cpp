@@ -2,8 +2,8 @@
 
 #include "actions/moxel_auth_context.h"
 #include "app/moxel.h"
-#include "platform/message_dialogs.h"
-#include "platform/system_log.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/system/system_log.h"
 #include "settings/switch_control.h"
 #include "settings/window2.h"
 

@@ -1,8 +1,8 @@
 #include "launcher/window1.h"
 
-#include "platform/errors.h"
-#include "platform/file_replacement.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_replacement.h"
+#include "platform/system/system_log.h"
 #include "settings/preferences_file.h"
 #include "settings/preferences_keys.h"
 

@@ -2,10 +2,10 @@
 
 #include "catalogue/module_icones.h"
 #include "launcher/canvas.h"
-#include "platform/file_items.h"
-#include "platform/hidden_flag.h"
-#include "platform/keyboard_state.h"
-#include "platform/screen.h"
+#include "platform/desktop/keyboard_state.h"
+#include "platform/desktop/screen.h"
+#include "platform/system/file_items.h"
+#include "platform/system/hidden_flag.h"
 #include "search/menu_check_mark.h"
 #include "search/search_folding.h"
 

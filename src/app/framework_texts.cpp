@@ -1,6 +1,6 @@
 #include "app/framework_texts.h"
 
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

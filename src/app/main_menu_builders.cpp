@@ -2,8 +2,8 @@
 
 #include "app/menu_items.h"
 #include "app/named_pictures.h"
-#include "platform/errors.h"
-#include "platform/menu_system.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/menu_system.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "app/menu_items.h"
 
 #include "app/main_menu.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QAction>
 #include <QMenu>

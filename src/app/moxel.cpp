@@ -2,12 +2,12 @@
 
 #include "app/framework_texts.h"
 #include "app/main_menu.h"
-#include "platform/colour_panel.h"
-#include "platform/command_runner.h"
-#include "platform/errors.h"
-#include "platform/file_access.h"
-#include "platform/system_info.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/colour_panel.h"
+#include "platform/property_lists/command_runner.h"
+#include "platform/system/file_access.h"
+#include "platform/system/system_info.h"
+#include "platform/system/system_log.h"
 
 Moxel::Moxel(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/color.h"
-#include "platform/text_language.h"
+#include "platform/core/color.h"
+#include "platform/system/text_language.h"
 
 #include <QApplication>
 #include <QPointer>

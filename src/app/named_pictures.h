@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/picture.h"
+#include "platform/core/picture.h"
 
 // The program's fourteen named pictures, each loaded on first use and kept
 // for the rest of the run. Each gives nothing when its resource yields no

@@ -1,8 +1,8 @@
 #include "app/moxel.h"
 
 #include "launcher/window1.h"
-#include "platform/errors.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/system/system_log.h"
 
 int Moxel::Run()
 {

@@ -1,7 +1,7 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
-#include "platform/menu_system.h"
+#include "platform/desktop/menu_system.h"
 
 #include <QAction>
 

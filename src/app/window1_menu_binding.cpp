@@ -2,7 +2,7 @@
 
 #include "app/menu_handlers.h"
 #include "app/window_menu_action.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 namespace {
 

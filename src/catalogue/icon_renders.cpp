@@ -1,6 +1,6 @@
 #include "catalogue/icon_renders.h"
 
-#include "platform/workspace_icons.h"
+#include "platform/icons/workspace_icons.h"
 
 #include <QThread>
 #include <QThreadPool>

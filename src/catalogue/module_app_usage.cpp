@@ -1,10 +1,10 @@
 #include "catalogue/module_app_usage.h"
 
 #include "launcher/window1.h"
-#include "platform/clock.h"
-#include "platform/file_access.h"
-#include "platform/message_dialogs.h"
-#include "platform/system_log.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/system/clock.h"
+#include "platform/system/file_access.h"
+#include "platform/system/system_log.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "catalogue/module_icones.h"
 
-#include "platform/system_log.h"
-#include "platform/workspace_icons.h"
+#include "platform/icons/workspace_icons.h"
+#include "platform/system/system_log.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shared_file_list.h"
+#include "platform/recent_items/shared_file_list.h"
 
 #include <QList>
 #include <QMap>

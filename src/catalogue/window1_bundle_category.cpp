@@ -1,11 +1,11 @@
 #include "launcher/window1.h"
 
 #include "catalogue/info_plist.h"
-#include "platform/bounded_read.h"
-#include "platform/bundle_info.h"
-#include "platform/command_runner.h"
-#include "platform/errors.h"
-#include "platform/system_log.h"
+#include "platform/core/bounded_read.h"
+#include "platform/core/errors.h"
+#include "platform/property_lists/bundle_info.h"
+#include "platform/property_lists/command_runner.h"
+#include "platform/system/system_log.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "catalogue/icon_renders.h"
 #include "catalogue/info_plist.h"
-#include "platform/application_folders.h"
-#include "platform/bundle_info.h"
-#include "platform/file_items.h"
-#include "platform/screen.h"
-#include "platform/system_log.h"
+#include "platform/desktop/screen.h"
+#include "platform/property_lists/bundle_info.h"
+#include "platform/system/application_folders.h"
+#include "platform/system/file_items.h"
+#include "platform/system/system_log.h"
 #include "search/search_folding.h"
 
 #include <QFileInfo>

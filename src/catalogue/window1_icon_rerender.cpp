@@ -2,8 +2,8 @@
 
 #include "catalogue/icon_renders.h"
 #include "catalogue/module_icones.h"
-#include "platform/screen.h"
-#include "platform/system_log.h"
+#include "platform/desktop/screen.h"
+#include "platform/system/system_log.h"
 
 #include <QFileInfo>
 #include <QSet>

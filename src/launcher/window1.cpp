@@ -4,7 +4,7 @@
 #include "launcher/canvas.h"
 #include "launcher/reactivation_after_dialogs.h"
 #include "launcher/text_field.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <QResizeEvent>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/app_info.h"
-#include "platform/color.h"
-#include "platform/picture.h"
+#include "platform/core/color.h"
+#include "platform/core/picture.h"
 
 #include <QPointer>
 #include <QSet>

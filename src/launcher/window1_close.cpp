@@ -3,9 +3,9 @@
 #include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/text_field.h"
-#include "platform/errors.h"
-#include "platform/event_loop.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/event_loop.h"
+#include "platform/system/system_log.h"
 
 #include <QThread>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "launcher/canvas.h"
 #include "launcher/canvas_geometry.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <algorithm>
 

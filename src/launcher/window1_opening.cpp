@@ -3,9 +3,9 @@
 #include "app/moxel.h"
 #include "launcher/canvas.h"
 #include "launcher/required.h"
-#include "platform/errors.h"
-#include "platform/presentation.h"
-#include "platform/screen.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/presentation.h"
+#include "platform/desktop/screen.h"
 
 #include <QAction>
 

@@ -2,9 +2,9 @@
 
 #include "launcher/canvas.h"
 #include "launcher/canvas_geometry.h"
-#include "platform/clock.h"
-#include "platform/system_log.h"
-#include "platform/workspace.h"
+#include "platform/desktop/workspace.h"
+#include "platform/system/clock.h"
+#include "platform/system/system_log.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "search/menu_check_mark.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QAction>
 

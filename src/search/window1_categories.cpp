@@ -1,7 +1,7 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "search/menu_check_mark.h"
 
 #include <QAction>

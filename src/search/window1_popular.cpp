@@ -2,8 +2,8 @@
 
 #include "app/moxel.h"
 #include "catalogue/module_app_usage.h"
-#include "platform/message_dialogs.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/desktop/url_opener.h"
 #include "search/menu_check_mark.h"
 
 #include <QStringList>

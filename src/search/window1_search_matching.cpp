@@ -1,7 +1,7 @@
 #include "launcher/canvas.h"
 #include "launcher/window1.h"
-#include "platform/errors.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/system/system_log.h"
 #include "search/search_folding.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "catalogue/recent_apps_helper.h"
 #include "launcher/canvas.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 #include "search/menu_check_mark.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "settings/color_picker.h"
 
-#include "platform/colour_panel.h"
+#include "platform/desktop/colour_panel.h"
 
 #include <QColorDialog>
 #include <QSignalBlocker>

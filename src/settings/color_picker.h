@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/color.h"
+#include "platform/core/color.h"
 
 #include <QObject>
 #include <QString>

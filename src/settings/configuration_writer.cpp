@@ -1,7 +1,7 @@
 #include "settings/configuration_writer.h"
 
-#include "platform/file_replacement.h"
-#include "platform/system_log.h"
+#include "platform/core/file_replacement.h"
+#include "platform/system/system_log.h"
 #include "settings/preferences_file.h"
 #include "settings/preferences_keys.h"
 

@@ -1,9 +1,9 @@
 #include "settings/preferences_file.h"
 
-#include "platform/bounded_read.h"
-#include "platform/command_runner.h"
-#include "platform/errors.h"
-#include "platform/preferences_folder.h"
+#include "platform/core/bounded_read.h"
+#include "platform/core/errors.h"
+#include "platform/property_lists/command_runner.h"
+#include "platform/system/preferences_folder.h"
 #include "settings/preferences_keys.h"
 
 #include <QFile>

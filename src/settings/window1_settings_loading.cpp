@@ -1,9 +1,9 @@
 #include "launcher/window1.h"
 
 #include "app/moxel.h"
-#include "platform/errors.h"
-#include "platform/main_bundle.h"
-#include "platform/system_log.h"
+#include "platform/core/errors.h"
+#include "platform/system/main_bundle.h"
+#include "platform/system/system_log.h"
 #include "settings/launcher_settings.h"
 #include "settings/preferences_file.h"
 #include "settings/preferences_keys.h"

@@ -1,7 +1,7 @@
 #include "settings/window2.h"
 
 #include "launcher/canvas.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "settings/color_picker.h"
 #include "settings/switch_control.h"
 

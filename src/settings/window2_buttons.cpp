@@ -4,9 +4,9 @@
 #include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
-#include "platform/colour_panel.h"
-#include "platform/message_dialogs.h"
-#include "platform/system_log.h"
+#include "platform/desktop/colour_panel.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/system/system_log.h"
 #include "settings/configuration_writer.h"
 #include "settings/switch_control.h"
 

@@ -4,8 +4,8 @@
 #include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
-#include "platform/local_authentication.h"
-#include "platform/system_log.h"
+#include "platform/authentication/local_authentication.h"
+#include "platform/system/system_log.h"
 #include "settings/switch_control.h"
 
 #include <QComboBox>

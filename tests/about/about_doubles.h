@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/dock_tile.h"
-#include "platform/errors.h"
-#include "platform/http_client.h"
-#include "platform/service.h"
+#include "platform/core/errors.h"
+#include "platform/core/service.h"
+#include "platform/desktop/dock_tile.h"
+#include "platform/system/http_client.h"
 #include "support/doubles.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "one_request_server.h"
 #include "support/child_within.h"
 
-#include "platform/errors.h"
-#include "platform/linux/curl_http_client.h"
-#include "platform/network_interfaces.h"
+#include "platform/core/errors.h"
+#include "platform/linux/system/curl_http_client.h"
+#include "platform/system/network_interfaces.h"
 
 #include <QFile>
 #include <curl/curl.h>

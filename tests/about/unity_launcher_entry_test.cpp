@@ -1,4 +1,4 @@
-#include "platform/linux/unity_launcher_entry.h"
+#include "platform/linux/desktop/unity_launcher_entry.h"
 
 #include <QDBusConnection>
 #include <QDBusArgument>

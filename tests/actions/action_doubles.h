@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/errors.h"
-#include "platform/file_manager.h"
-#include "platform/hidden_flag.h"
-#include "platform/keyboard_state.h"
-#include "platform/local_authentication.h"
-#include "platform/service.h"
+#include "platform/authentication/local_authentication.h"
+#include "platform/core/errors.h"
+#include "platform/core/service.h"
+#include "platform/desktop/file_manager.h"
+#include "platform/desktop/keyboard_state.h"
+#include "platform/system/hidden_flag.h"
 
 #include <QList>
 #include <QPair>

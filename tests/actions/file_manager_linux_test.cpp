@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/file_manager.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/file_manager.h"
 #include "support/doubles.h"
 
 #include <QDir>

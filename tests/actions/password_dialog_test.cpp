@@ -1,6 +1,6 @@
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "platform/local_authentication.h"
+#include "platform/authentication/local_authentication.h"
 #include "support/doubles.h"
 #include "support/labels_shown_whole.h"
 #include "support/preferences_sandbox.h"

@@ -1,5 +1,5 @@
 #include "app/moxel.h"
-#include "platform/message_dialogs.h"
+#include "platform/desktop/message_dialogs.h"
 #include "support/doubles.h"
 
 #include <QApplication>

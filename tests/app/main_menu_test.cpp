@@ -4,7 +4,7 @@
 #include "app/named_picture.h"
 #include "app/named_pictures.h"
 #include "menu_test_support.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QApplication>
 #include <QKeySequence>

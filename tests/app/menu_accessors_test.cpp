@@ -1,7 +1,7 @@
 #include "app/menu_items.h"
 #include "app/moxel.h"
 #include "menu_test_support.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "support/doubles.h"
 #include "support/preferences_sandbox.h"
 #include "support/qt_print.h"

@@ -2,7 +2,7 @@
 #include "app/window_menu_action.h"
 #include "launcher/text_field.h"
 #include "menu_test_support.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QTest>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "app/main_menu.h"
 #include "launcher/window1.h"
-#include "platform/menu_system.h"
+#include "platform/desktop/menu_system.h"
 
 #include <QAction>
 #include <QMenu>

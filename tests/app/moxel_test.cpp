@@ -1,6 +1,6 @@
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "platform/colour_panel.h"
+#include "platform/desktop/colour_panel.h"
 #include "support/doubles.h"
 #include "support/unreadable_files.h"
 

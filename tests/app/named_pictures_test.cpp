@@ -1,6 +1,6 @@
 #include "app/named_picture.h"
 #include "app/named_pictures.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "catalogue_fixtures.h"
 
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "launcher/window1.h"
-#include "platform/application_folders.h"
+#include "platform/system/application_folders.h"
 #include "sample_bundles/sample_bundles.h"
 #include "support/doubles.h"
 

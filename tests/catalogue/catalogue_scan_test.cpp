@@ -1,9 +1,9 @@
 #include "catalogue_fixtures.h"
 
 #include "catalogue/icon_renders.h"
-#include "platform/bundle_info.h"
-#include "platform/errors.h"
-#include "platform/file_items.h"
+#include "platform/core/errors.h"
+#include "platform/property_lists/bundle_info.h"
+#include "platform/system/file_items.h"
 #include "support/hostile_plists.h"
 #include "support/shared_file_list_fixtures.h"
 

@@ -2,8 +2,8 @@
 
 #include "catalogue/module_icones.h"
 #include "launcher/canvas.h"
-#include "platform/linux/icns_file.h"
-#include "platform/screen.h"
+#include "platform/desktop/screen.h"
+#include "platform/linux/icons/icns_file.h"
 
 #include <QFile>
 #include <QPainter>

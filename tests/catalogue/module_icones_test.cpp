@@ -1,9 +1,9 @@
 #include "catalogue/module_icones.h"
 #include "catalogue_fixtures.h"
 
-#include "platform/errors.h"
-#include "platform/linux/icns_file.h"
-#include "platform/workspace_icons.h"
+#include "platform/core/errors.h"
+#include "platform/icons/workspace_icons.h"
+#include "platform/linux/icons/icns_file.h"
 
 #include <QBuffer>
 #include <QFile>

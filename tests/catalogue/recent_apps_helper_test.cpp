@@ -1,5 +1,5 @@
 #include "catalogue/recent_apps_helper.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Bookmark data: the path it holds.
 
-#include "platform/linux/bookmark_reader.h"
+#include "platform/linux/recent_items/bookmark_reader.h"
 #include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -1,7 +1,7 @@
 // The in-process defaults: every settings key and the hidden-applications key
 // read from a preferences file, as the settings loader and writer ask for them.
 
-#include "platform/linux/in_process_tools.h"
+#include "platform/linux/property_lists/in_process_tools.h"
 #include "settings/preferences_keys.h"
 #include "support/fuzz_support.h"
 

@@ -1,7 +1,7 @@
 // A folder's .hidden list: one application hidden, then shown again, as the
 // file manager's mark follows the launcher's own list.
 
-#include "platform/hidden_flag.h"
+#include "platform/system/hidden_flag.h"
 #include "support/fuzz_support.h"
 
 #include <QDir>

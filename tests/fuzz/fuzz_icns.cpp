@@ -3,7 +3,7 @@
 // chosen pictures decoded and drawn, the file icon when none decodes).
 
 #include "catalogue/module_icones.h"
-#include "platform/linux/icns_file.h"
+#include "platform/linux/icons/icns_file.h"
 #include "support/fuzz_support.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // its category (a text search, or plutil for a binary list) and its icon file.
 
 #include "launcher/window1.h"
-#include "platform/bundle_info.h"
-#include "platform/workspace_icons.h"
+#include "platform/icons/workspace_icons.h"
+#include "platform/property_lists/bundle_info.h"
 #include "support/fuzz_support.h"
 
 namespace {

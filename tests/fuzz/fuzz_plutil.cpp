@@ -2,7 +2,7 @@
 // and printed as XML, as the catalogue asks for it, and the check that a
 // file parses, as the hidden-list save asks for it.
 
-#include "platform/linux/in_process_tools.h"
+#include "platform/linux/property_lists/in_process_tools.h"
 #include "support/fuzz_support.h"
 
 namespace {

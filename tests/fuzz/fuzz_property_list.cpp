@@ -1,6 +1,6 @@
 // Property lists, XML and binary, parsed as every reader parses them.
 
-#include "platform/linux/plist_file.h"
+#include "platform/linux/property_lists/plist_file.h"
 #include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -2,7 +2,7 @@
 // path and named, as the recent view lists them.
 
 #include "catalogue/recent_apps_helper.h"
-#include "platform/shared_file_list.h"
+#include "platform/recent_items/shared_file_list.h"
 #include "support/fuzz_support.h"
 
 namespace {

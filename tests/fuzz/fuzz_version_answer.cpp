@@ -4,10 +4,10 @@
 
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "platform/dock_tile.h"
-#include "platform/http_client.h"
-#include "platform/message_dialogs.h"
-#include "platform/url_opener.h"
+#include "platform/desktop/dock_tile.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/desktop/url_opener.h"
+#include "platform/system/http_client.h"
 #include "support/fuzz_support.h"
 
 namespace {

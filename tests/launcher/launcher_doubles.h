@@ -2,11 +2,11 @@
 
 #include "support/doubles.h"
 
-#include "platform/event_loop.h"
-#include "platform/presentation.h"
-#include "platform/screen.h"
-#include "platform/service.h"
-#include "platform/workspace.h"
+#include "platform/core/service.h"
+#include "platform/desktop/event_loop.h"
+#include "platform/desktop/presentation.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/workspace.h"
 
 #include <QList>
 #include <QStringList>

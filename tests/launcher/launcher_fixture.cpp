@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
 #include "launcher/canvas.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "app/moxel.h"
 #include "launcher/canvas.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "support/preferences_sandbox.h"
 
 #include <QAction>

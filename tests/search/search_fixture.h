@@ -3,8 +3,8 @@
 #include "launcher/canvas.h"
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
-#include "platform/errors.h"
-#include "platform/workspace.h"
+#include "platform/core/errors.h"
+#include "platform/desktop/workspace.h"
 #include "search/search_folding.h"
 #include "support/doubles.h"
 

@@ -1,7 +1,7 @@
 #include "app/moxel.h"
 #include "launcher/text_field.h"
 #include "launcher/window1.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "search/views_fixtures.h"
 #include "support/doubles.h"
 #include "support/shared_file_list_fixtures.h"

@@ -1,6 +1,6 @@
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "settings/configuration_writer.h"
 #include "settings/preferences_file.h"
 #include "support/doubles.h"

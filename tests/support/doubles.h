@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/command_runner.h"
-#include "platform/message_dialogs.h"
-#include "platform/service.h"
-#include "platform/system_info.h"
-#include "platform/system_log.h"
-#include "platform/workspace.h"
-#include "platform/url_opener.h"
+#include "platform/system/clock.h"
+#include "platform/core/errors.h"
+#include "platform/property_lists/command_runner.h"
+#include "platform/desktop/message_dialogs.h"
+#include "platform/core/service.h"
+#include "platform/system/system_info.h"
+#include "platform/system/system_log.h"
+#include "platform/desktop/workspace.h"
+#include "platform/desktop/url_opener.h"
 
 #include "support/qt_print.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/errors.h"
-#include "platform/preferences_folder.h"
-#include "platform/service.h"
+#include "platform/core/errors.h"
+#include "platform/core/service.h"
+#include "platform/system/preferences_folder.h"
 #include "settings/launcher_settings.h"
 
 #include <QDir>

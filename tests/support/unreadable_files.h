@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_access.h"
+#include "platform/system/file_access.h"
 
 #include <QStringList>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "support/fuzz_support.h"
 
 #include "app/moxel.h"
-#include "platform/system_log.h"
+#include "platform/system/system_log.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,208 @@
+#include "platform/core/file_replacement.h"
+
+#include "platform/core/errors.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Temporary files are named "." + the file's name (without its own leading
+// dot) + this marker + kRandomChars letters or digits, so that a later save
+// knows its own leftovers and nothing else.
+constexpr char kMarker[] = ".moxel-save-";
+constexpr int kRandomChars = 8;
+// A live save holds a lock on its temporary file; one that nobody locks and
+// that has not changed for this long is a leftover. The age covers the
+// instant between creating the file and locking it, and file systems whose
+// locks do not reach other machines.
+constexpr time_t kLeftoverAgeSeconds = 10 * 60;
+// Symbolic links followed before giving up, as the system does.
+constexpr int kMaxLinks = 40;
+
+[[noreturn]] void raise(const QByteArray& path, int code)
+{
+    throw IOError(QFile::decodeName(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code)), code);
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray temporaryPrefix(const QByteArray& name)
+{
+    return '.' + (name.startsWith('.') ? name.mid(1) : name) + kMarker;
+}
+
+bool isLeftoverName(const QByteArray& entry, const QByteArray& prefix)
+{
+    if (entry.size() != prefix.size() + kRandomChars || !entry.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The file a chain of symbolic links finally names, which need not exist.
+QByteArray finalTarget(QByteArray path)
+{
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat status {};
+        if (lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0)
+            raise(path, errno);
+        if (length >= target.size())
+            raise(path, ENAMETOOLONG);
+        target.truncate(length);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    raise(path, ELOOP);
+}
+
+// Removes the temporary files of saves of `name` that died part-way. Only
+// regular files with the exact name pattern, unlocked and unchanged for a
+// while, are removed; anything else in the folder is not opened.
+void removeLeftovers(const QByteArray& folder, const QByteArray& name)
+{
+    const QByteArray prefix = temporaryPrefix(name);
+    DIR* directory = opendir(folder.constData());
+    if (!directory)
+        return;
+    const int folderFd = dirfd(directory);
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(directory)) {
+        const QByteArray entryName(entry->d_name);
+        if (!isLeftoverName(entryName, prefix))
+            continue;
+        struct stat status {};
+        if (fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || now - status.st_mtime < kLeftoverAgeSeconds)
+            continue;
+        const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        if (fstat(fd, &opened) == 0 && opened.st_dev == status.st_dev && opened.st_ino == status.st_ino
+            && flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlinkat(folderFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(directory);
+}
+
+// A new file beside `target` with a name of the temporary pattern, opened
+// for writing; its path goes to `temporary`.
+int createTemporary(const QByteArray& folder, const QByteArray& name, QByteArray& temporary)
+{
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = folder + '/' + temporaryPrefix(name);
+        for (int i = 0; i < kRandomChars; ++i)
+            candidate += kAlphabet[QRandomGenerator::system()->bounded(int(sizeof kAlphabet - 1))];
+        const int fd = open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temporary = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            raise(folder + '/' + name, errno);
+    }
+    raise(folder + '/' + name, EEXIST);
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* next = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t written = write(fd, next, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        // A short write is followed by another, which names the cause when
+        // the rest cannot be written either.
+        next += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
+{
+    const QByteArray asked = QFile::encodeName(path);
+    const QByteArray target = links == Links::Follow ? finalTarget(asked) : asked;
+    struct stat existing {};
+    const bool exists = lstat(target.constData(), &existing) == 0;
+    if (!exists && errno != ENOENT)
+        raise(asked, errno);
+    // A folder, a pipe or a refused link in the file's place is not a file
+    // to replace.
+    if (exists && !S_ISREG(existing.st_mode))
+        raise(asked, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+
+    const QByteArray folder = folderOf(target);
+    const QByteArray name = nameOf(target);
+    removeLeftovers(folder, name);
+
+    QByteArray temporary;
+    const int fd = createTemporary(folder, name, temporary);
+    const auto fail = [&](int code) {
+        unlink(temporary.constData());
+        close(fd);
+        raise(asked, code);
+    };
+    // Held until the rename, so that another save does not take this file
+    // for a leftover.
+    flock(fd, LOCK_EX);
+    if (exists && fchmod(fd, existing.st_mode & 07777) != 0)
+        fail(errno);
+    if (!writeAll(fd, bytes))
+        fail(errno);
+    if (fsync(fd) != 0)
+        fail(errno);
+    if (rename(temporary.constData(), target.constData()) != 0)
+        fail(errno);
+    close(fd);
+
+    // The rename itself reaches the disk with the folder. The file is in
+    // place already: a folder that cannot be synced is no failed save.
+    const int folderFd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+}
+
+} // namespace platform

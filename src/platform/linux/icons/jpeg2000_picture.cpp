@@ -1,0 +1,436 @@
+#include "platform/linux/icons/jpeg2000_picture.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <openjpeg.h>
+
+namespace platform::linux_impl {
+
+namespace {
+
+const QByteArrayView kJp2Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
+const QByteArrayView kCodestreamStart("\xff\x4f\xff\x51", 4); // start of codestream, then its size marker
+
+// What a picture of an icon may ask of the decoder. Each bound holds for
+// every real icon by far; past it the stream is taken as damaged, before a
+// byte of it is decoded.
+constexpr qsizetype kHeaderAllowanceBytes = 64 * 1024; // boxes and marker segments besides the coded data
+constexpr quint64 kMaxTiles = 256;
+constexpr int kMaxComponents = 4; // grey, grey and alpha, RGB, RGBA
+constexpr int kMaxPrecision = 16;
+// Coding styles below these make the decoder keep a precinct or a code-block
+// for every few samples: a valid 512-pixel picture of 4 × 4 precincts takes
+// 2.6 s and 160 MB to decode, one of 16 × 16 precincts or 8 × 8 code-blocks
+// stays under 50 MB at 1,024 pixels.
+constexpr int kMinPrecinctExponent = 4;   // 16 samples a side
+constexpr int kMinCodeBlockExponents = 6; // width's and height's together: 64 samples
+constexpr int kMaxLevels = 32;            // as many as the format allows
+// How much larger than the size asked the smallest resolution a stream can
+// be decoded at may be: twice, as a picture of the next size up would be,
+// and up to 256 pixels whatever the size asked.
+constexpr quint64 kMaxOversize = 2;
+constexpr quint64 kAlwaysDecodedSide = 256;
+
+// The compressed picture is never larger than its raw pixels.
+qsizetype maxStreamBytes(int side)
+{
+    return qsizetype(side) * side * 4 + kHeaderAllowanceBytes;
+}
+
+// The boxes of a JP2 file (or of a box holding boxes), in order: calls
+// `visit` with each box's type and contents until it returns true. False
+// when the boxes are malformed before that.
+template <typename Visit>
+bool forEachBox(QByteArrayView data, Visit visit)
+{
+    qsizetype at = 0;
+    while (data.size() - at >= 8) {
+        quint64 length = qFromBigEndian<quint32>(data.data() + at);
+        const QByteArrayView type = data.sliced(at + 4, 4);
+        qsizetype header = 8;
+        if (length == 1) { // a 64-bit length follows the type
+            if (data.size() - at < 16)
+                return {};
+            length = qFromBigEndian<quint64>(data.data() + at + 8);
+            header = 16;
+        } else if (length == 0) { // the last box runs to the end
+            length = quint64(data.size() - at);
+        }
+        if (length < quint64(header) || length > quint64(data.size() - at))
+            return false;
+        if (visit(type, data.sliced(at + header, qsizetype(length) - header)))
+            return true;
+        at += qsizetype(length);
+    }
+    return false;
+}
+
+// The codestream: the stream itself, or the contents of a JP2 file's
+// codestream box. Empty when there is none.
+QByteArrayView codestreamOf(QByteArrayView data)
+{
+    if (data.startsWith(kCodestreamStart))
+        return data;
+    if (!data.startsWith(kJp2Signature))
+        return {};
+    QByteArrayView codestream;
+    forEachBox(data, [&codestream](QByteArrayView type, QByteArrayView contents) {
+        if (type != "jp2c")
+            return false;
+        codestream = contents;
+        return true;
+    });
+    return codestream;
+}
+
+// Whether the colour space a JP2 file's header names is one a picture is
+// shown in as decoded: sRGB or grey, or an ICC profile. sYCC, CMYK and the
+// rest would need converting, so they are refused before decoding. A bare
+// codestream names none.
+bool colourSpaceShown(QByteArrayView data)
+{
+    if (!data.startsWith(kJp2Signature))
+        return true;
+    constexpr quint32 kSrgb = 16, kGrey = 17;
+    bool shown = true;
+    forEachBox(data, [&shown](QByteArrayView type, QByteArrayView contents) {
+        if (type != "jp2h")
+            return type == "jp2c"; // the header comes before the codestream
+        forEachBox(contents, [&shown](QByteArrayView inner, QByteArrayView colour) {
+            if (inner != "colr")
+                return false;
+            // Its method (1: an enumerated colour space, four bytes after
+            // precedence and approximation), else a profile.
+            if (colour.size() < 3 || (colour[0] == 1 && colour.size() < 7)) {
+                shown = false;
+            } else if (colour[0] == 1) {
+                const quint32 space = qFromBigEndian<quint32>(colour.data() + 3);
+                shown = space == kSrgb || space == kGrey;
+            }
+            return true; // the first colr box is the one that counts
+        });
+        return true;
+    });
+    return shown;
+}
+
+struct SizeMarker {
+    quint64 width = 0;
+    quint64 height = 0;
+    quint64 tiles = 0;
+};
+
+// The image and tile sizes the codestream's main header declares; none when
+// the header is malformed or asks for what no icon needs (more components,
+// deeper samples, subsampled components).
+std::optional<SizeMarker> readSizeMarker(QByteArrayView codestream)
+{
+    // Start and size markers, the segment's length, capabilities, eight
+    // 32-bit sizes and offsets, the component count, then three bytes a component.
+    constexpr qsizetype kFixedBytes = 42;
+    if (codestream.size() < kFixedBytes || !codestream.startsWith(kCodestreamStart))
+        return std::nullopt;
+    const char* bytes = codestream.data();
+    const auto u32 = [bytes](qsizetype at) { return quint64(qFromBigEndian<quint32>(bytes + at)); };
+    const qsizetype segmentLength = qFromBigEndian<quint16>(bytes + 4);
+    const int components = qFromBigEndian<quint16>(bytes + 40);
+    if (components < 1 || components > kMaxComponents || segmentLength != 38 + 3 * components
+        || codestream.size() < 4 + segmentLength)
+        return std::nullopt;
+    const quint64 xsiz = u32(8), ysiz = u32(12), xOffset = u32(16), yOffset = u32(20);
+    const quint64 tileWidth = u32(24), tileHeight = u32(28), tileX = u32(32), tileY = u32(36);
+    if (xOffset >= xsiz || yOffset >= ysiz || tileWidth == 0 || tileHeight == 0 || tileX > xOffset || tileY > yOffset
+        || tileX + tileWidth <= xOffset || tileY + tileHeight <= yOffset)
+        return std::nullopt;
+    for (int c = 0; c < components; ++c) {
+        const auto* component = reinterpret_cast<const uchar*>(bytes + kFixedBytes + 3 * c);
+        const int precision = (component[0] & 0x7f) + 1;
+        if (precision > kMaxPrecision || component[1] != 1 || component[2] != 1)
+            return std::nullopt;
+    }
+    const quint64 across = (xsiz - tileX + tileWidth - 1) / tileWidth;
+    const quint64 down = (ysiz - tileY + tileHeight - 1) / tileHeight;
+    return SizeMarker{xsiz - xOffset, ysiz - yOffset, across * down};
+}
+
+// Whether a coding style (of a COD or COC segment, from its decomposition
+// levels on) stays within the bounds above; `precincts`: it lists precinct
+// sizes. Lowers `levels` to its decomposition levels when fewer.
+bool codingStyleBounded(QByteArrayView style, bool precincts, int& levels)
+{
+    constexpr qsizetype kFixedBytes = 5; // levels, code-block width and height, code-block style, transform
+    if (style.size() < kFixedBytes)
+        return false;
+    const auto byte = [style](qsizetype at) { return int(uchar(style[at])); };
+    levels = std::min(levels, byte(0));
+    if (byte(1) + 2 + byte(2) + 2 < kMinCodeBlockExponents)
+        return false;
+    if (!precincts)
+        return true; // the largest precincts
+    const int resolutions = byte(0) + 1;
+    if (style.size() < kFixedBytes + resolutions)
+        return false;
+    for (int r = 0; r < resolutions; ++r) {
+        const int sizes = byte(kFixedBytes + r);
+        if ((sizes & 0x0f) < kMinPrecinctExponent || (sizes >> 4) < kMinPrecinctExponent)
+            return false;
+    }
+    return true;
+}
+
+// Whether every coding style of the codestream, in its main header and in
+// each tile-part's header, is bounded. False too when a header is malformed.
+// `levels`: the fewest decomposition levels any of them names.
+bool codingStylesBounded(QByteArrayView codestream, int& levels)
+{
+    constexpr quint16 kCod = 0xff52, kCoc = 0xff53, kSot = 0xff90, kSod = 0xff93, kEoc = 0xffd9;
+    const char* bytes = codestream.data();
+    const qsizetype size = codestream.size();
+    qsizetype at = 2; // after the start of codestream
+    bool inTilePart = false;
+    qsizetype tilePartEnd = 0; // 0: the last tile-part runs to the end
+    while (true) {
+        if (size - at < 2)
+            return at == size && !inTilePart;
+        const quint16 marker = qFromBigEndian<quint16>(bytes + at);
+        if (marker == kEoc)
+            return !inTilePart;
+        if (marker == kSod) { // the tile-part's data, up to its end
+            if (!inTilePart)
+                return false;
+            if (tilePartEnd == 0)
+                return true;
+            at = tilePartEnd;
+            inTilePart = false;
+            continue;
+        }
+        if (size - at < 4)
+            return false;
+        const qsizetype length = qFromBigEndian<quint16>(bytes + at + 2);
+        if (length < 2 || size - at - 2 < length)
+            return false;
+        const QByteArrayView segment = codestream.sliced(at + 4, length - 2);
+        if (marker == kSot) { // the tile's index, the tile-part's length from this marker on, then two counts
+            if (inTilePart || segment.size() < 8)
+                return false;
+            const quint32 tilePartLength = qFromBigEndian<quint32>(segment.data() + 2);
+            if (tilePartLength != 0 && (tilePartLength < 14 || tilePartLength > quint64(size - at)))
+                return false;
+            tilePartEnd = tilePartLength != 0 ? at + qsizetype(tilePartLength) : 0;
+            inTilePart = true;
+        } else if (marker == kCod) { // its flags, progression, layers (two bytes) and transform, then the style
+            if (segment.size() < 5 || !codingStyleBounded(segment.sliced(5), uchar(segment[0]) & 1, levels))
+                return false;
+        } else if (marker == kCoc) { // the component (one byte: at most four of them), its flags, then the style
+            if (segment.size() < 2 || !codingStyleBounded(segment.sliced(2), uchar(segment[1]) & 1, levels))
+                return false;
+        }
+        at += 2 + length;
+    }
+}
+
+// Reads from memory for libopenjp2.
+struct MemoryReader {
+    QByteArrayView data;
+    qsizetype at = 0;
+
+    static OPJ_SIZE_T read(void* buffer, OPJ_SIZE_T count, void* self)
+    {
+        auto* reader = static_cast<MemoryReader*>(self);
+        const qsizetype left = reader->data.size() - reader->at;
+        if (left <= 0)
+            return OPJ_SIZE_T(-1); // the end
+        const qsizetype taken = qsizetype(std::min<quint64>(quint64(left), count));
+        std::memcpy(buffer, reader->data.data() + reader->at, size_t(taken));
+        reader->at += taken;
+        return OPJ_SIZE_T(taken);
+    }
+    static OPJ_OFF_T skip(OPJ_OFF_T count, void* self)
+    {
+        auto* reader = static_cast<MemoryReader*>(self);
+        const qsizetype target = qsizetype(std::clamp<qint64>(reader->at + count, 0, reader->data.size()));
+        const OPJ_OFF_T skipped = target - reader->at;
+        reader->at = target;
+        return skipped;
+    }
+    static OPJ_BOOL seek(OPJ_OFF_T position, void* self)
+    {
+        auto* reader = static_cast<MemoryReader*>(self);
+        if (position < 0 || position > reader->data.size())
+            return OPJ_FALSE;
+        reader->at = qsizetype(position);
+        return OPJ_TRUE;
+    }
+};
+
+void ignoreMessage(const char*, void*) {}
+
+struct CodecFree {
+    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct StreamFree {
+    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct ImageFree {
+    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+
+// A sample scaled to 8 bits.
+int eightBits(OPJ_INT32 value, const opj_image_comp_t& component)
+{
+    const int precision = int(component.prec);
+    qint64 v = value;
+    if (component.sgnd)
+        v += qint64(1) << (precision - 1);
+    v = std::clamp<qint64>(v, 0, (qint64(1) << precision) - 1);
+    return precision >= 8 ? int(v >> (precision - 8)) : int(v * 255 / ((1 << precision) - 1));
+}
+
+// Whether pictures of that colour space are shown as decoded.
+bool colourSpaceShown(OPJ_COLOR_SPACE space)
+{
+    return space != OPJ_CLRSPC_SYCC && space != OPJ_CLRSPC_EYCC && space != OPJ_CLRSPC_CMYK;
+}
+
+// The decoded components as an ARGB picture: grey or RGB, with alpha when
+// there is a fourth (or second) component or one marked as alpha.
+QImage toImage(const opj_image_t& image, quint64 width)
+{
+    const int count = int(image.numcomps);
+    if (count < 1 || count > kMaxComponents || !colourSpaceShown(image.color_space))
+        return {};
+    const opj_image_comp_t* components = image.comps;
+    for (int c = 0; c < count; ++c) {
+        const opj_image_comp_t& component = components[c];
+        if (!component.data || component.w != width || component.h != width || component.dx != 1 || component.dy != 1
+            || component.prec < 1 || int(component.prec) > kMaxPrecision)
+            return {};
+    }
+    int alpha = -1;
+    for (int c = 0; c < count; ++c)
+        if (components[c].alpha)
+            alpha = c;
+    if (alpha < 0 && (count == 2 || count == 4))
+        alpha = count - 1;
+    int colour[3];
+    int colours = 0;
+    for (int c = 0; c < count && colours < 3; ++c)
+        if (c != alpha)
+            colour[colours++] = c;
+    // Grey or RGB: an alpha component alone, or two colour components, is no picture.
+    if ((colours != 1 && colours != 3) || (alpha >= 0 ? count - 1 : count) != colours)
+        return {};
+    if (colours == 1)
+        colour[1] = colour[2] = colour[0];
+
+    // Premultiplied already, as the picture is scaled and drawn.
+    QImage picture(static_cast<int>(width), static_cast<int>(width), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return {};
+    // Unsigned 8-bit samples, as icons have, are only clamped: the general
+    // scaling below was a tenth of a decode's time.
+    bool eightBitSamples = true;
+    for (int c = 0; c < count; ++c)
+        eightBitSamples = eightBitSamples && components[c].prec == 8 && !components[c].sgnd;
+    const OPJ_INT32* red = components[colour[0]].data;
+    const OPJ_INT32* green = components[colour[1]].data;
+    const OPJ_INT32* blue = components[colour[2]].data;
+    const OPJ_INT32* opacity = alpha >= 0 ? components[alpha].data : nullptr;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const qsizetype row = qsizetype(y) * picture.width();
+        for (int x = 0; x < picture.width(); ++x) {
+            const qsizetype at = row + x;
+            QRgb pixel;
+            if (eightBitSamples) {
+                const auto byte = [](OPJ_INT32 value) { return std::clamp<OPJ_INT32>(value, 0, 255); };
+                pixel = qRgba(byte(red[at]), byte(green[at]), byte(blue[at]), opacity ? byte(opacity[at]) : 255);
+            } else {
+                const auto sample = [&](int c) { return eightBits(components[c].data[at], components[c]); };
+                pixel = qRgba(sample(colour[0]), sample(colour[1]), sample(colour[2]), alpha >= 0 ? sample(alpha) : 255);
+            }
+            line[x] = qPremultiply(pixel);
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+bool IsJpeg2000(QByteArrayView data)
+{
+    return data.startsWith(kJp2Signature) || data.startsWith(kCodestreamStart);
+}
+
+QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast, qint64* decodedPixels)
+{
+    if (decodedPixels)
+        *decodedPixels = 0;
+    if (side < 1 || data.size() > maxStreamBytes(side) || !colourSpaceShown(data))
+        return {};
+    const QByteArrayView codestream = codestreamOf(data);
+    const std::optional<SizeMarker> declared = readSizeMarker(codestream);
+    int levels = kMaxLevels;
+    if (!declared || declared->width != quint64(side) || declared->height != quint64(side)
+        || declared->tiles > kMaxTiles || !codingStylesBounded(codestream, levels))
+        return {};
+    // A stream of few levels decodes nothing smaller than its lowest
+    // resolution: refused when that is far larger than the size asked.
+    const quint64 lowestSide = (quint64(side) + (quint64(1) << levels) - 1) >> levels;
+    if (atLeast > 0 && lowestSide > std::max(quint64(atLeast) * kMaxOversize, kAlwaysDecodedSide))
+        return {};
+
+    const bool bare = codestream.data() == data.data();
+    const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
+    if (!codec)
+        return {};
+    opj_set_info_handler(codec.get(), ignoreMessage, nullptr);
+    opj_set_warning_handler(codec.get(), ignoreMessage, nullptr);
+    opj_set_error_handler(codec.get(), ignoreMessage, nullptr);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    // Strict: a truncated stream is damaged rather than decoded in part.
+    if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE)
+        || !opj_codec_set_threads(codec.get(), 0)) // icons are decoded in parallel already
+        return {};
+
+    MemoryReader reader{data};
+    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(64 * 1024, OPJ_TRUE));
+    if (!stream)
+        return {};
+    opj_stream_set_user_data(stream.get(), &reader, nullptr);
+    opj_stream_set_user_data_length(stream.get(), OPJ_UINT64(data.size()));
+    opj_stream_set_read_function(stream.get(), MemoryReader::read);
+    opj_stream_set_skip_function(stream.get(), MemoryReader::skip);
+    opj_stream_set_seek_function(stream.get(), MemoryReader::seek);
+
+    opj_image_t* header = nullptr;
+    const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
+    const std::unique_ptr<opj_image_t, ImageFree> image(header);
+    if (!headerRead || !image || image->x1 - image->x0 != OPJ_UINT32(side) || image->y1 - image->y0 != OPJ_UINT32(side)
+        || !colourSpaceShown(image->color_space))
+        return {};
+
+    // Each level left out halves the side: stop at the last that still covers the size asked.
+    OPJ_UINT32 reduce = 0;
+    while (atLeast > 0 && (side >> (reduce + 1)) >= atLeast) {
+        if (!opj_set_decoded_resolution_factor(codec.get(), reduce + 1)) {
+            opj_set_decoded_resolution_factor(codec.get(), reduce); // a failed call leaves its factor set
+            break;
+        }
+        ++reduce;
+    }
+    const quint64 decodedSide = (quint64(side) + (quint64(1) << reduce) - 1) >> reduce;
+    if (decodedPixels)
+        *decodedPixels = qint64(decodedSide * decodedSide);
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
+        return {};
+    return toImage(*image, decodedSide);
+}
+
+} // namespace platform::linux_impl

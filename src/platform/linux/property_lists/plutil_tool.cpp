@@ -1,0 +1,154 @@
+#include "platform/linux/core/bounded_file.h"
+#include "platform/linux/property_lists/in_process_tools.h"
+#include "platform/linux/property_lists/plist_file.h"
+
+#include <cstring>
+
+namespace platform::linux_impl {
+
+namespace {
+
+CommandResult usage()
+{
+    return {1, QStringLiteral("usage: plutil -extract keypath xml1 -o - file\n       plutil -lint file\n")};
+}
+
+// Follows a key path ("a.b.0": dictionary keys and array indices) as plutil does.
+plist_t valueAtKeyPath(plist_t root, const QString& keyPath)
+{
+    plist_t node = root;
+    for (const QString& component : keyPath.split(QLatin1Char('.'))) {
+        if (!node)
+            return nullptr;
+        switch (plist_get_node_type(node)) {
+        case PLIST_DICT:
+            node = plist_dict_get_item(node, component.toUtf8().constData());
+            break;
+        case PLIST_ARRAY: {
+            bool isIndex = false;
+            const uint index = component.toUInt(&isIndex);
+            node = isIndex && index < plist_array_get_size(node) ? plist_array_get_item(node, index) : nullptr;
+            break;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    return node;
+}
+
+// The longest XML printed: a deep list indents every line by its depth, so
+// a value of a few kilobytes can print as gigabytes. Past this the value is
+// refused rather than written.
+constexpr qint64 kMaxXmlBytes = 1024 * 1024;
+
+// More than the value's XML text can take (every node's tags and
+// indentation, its text with every character escaped), counted until it
+// passes kMaxXmlBytes. A string with a NUL inside counts as past it: libplist
+// copies strings only up to their first NUL and would then write past the
+// copy's end.
+qint64 xmlBytes(plist_t node, int depth)
+{
+    qint64 total = depth + 32;
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (!text || std::strlen(text) != length)
+            return kMaxXmlBytes + 1;
+        return total + 6 * qint64(length);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        plist_get_data_ptr(node, &length);
+        return total + (2 + depth) * qint64(length); // base64 in lines, each indented
+    }
+    case PLIST_ARRAY:
+        for (const plist_t item : PlistArrayItems(node)) {
+            if (total > kMaxXmlBytes)
+                break;
+            total += xmlBytes(item, depth + 1);
+        }
+        return total;
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        while (total <= kMaxXmlBytes) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            total += depth + 1 + 32 + 6 * qint64(std::strlen(key));
+            free(key);
+            total += xmlBytes(value, depth + 1);
+        }
+        free(it);
+        return total;
+    }
+    default:
+        return total;
+    }
+}
+
+CommandResult lint(const QString& path)
+{
+    const auto bytes = ReadBoundedFile(path);
+    if (!bytes)
+        return {1, path + QStringLiteral(": file does not exist or is not readable or is not a regular file\n")};
+    if (!ParsePlistNode(*bytes))
+        return {1, path + QStringLiteral(": Property List error: not a property list\n")};
+    return {0, path + QStringLiteral(": OK\n")};
+}
+
+CommandResult extractAsXml(const QString& keyPath, const QString& path)
+{
+    const auto bytes = ReadBoundedFile(path);
+    if (!bytes)
+        return {1, path + QStringLiteral(": file does not exist or is not readable or is not a regular file\n")};
+    return PlutilExtractAsXml(keyPath, path, *bytes);
+}
+
+} // namespace
+
+CommandResult PlutilExtractAsXml(const QString& keyPath, const QString& path, const QByteArray& bytes)
+{
+    const PlistNode root = ParsePlistNode(bytes);
+    if (!root)
+        return {1, path + QStringLiteral(": Property List error: not a property list\n")};
+
+    const plist_t value = valueAtKeyPath(root.get(), keyPath);
+    if (!value)
+        return {1, path + QStringLiteral(": Could not extract value, error: No value at that key path or invalid key path: ")
+                       + keyPath + QLatin1Char('\n')};
+
+    if (xmlBytes(value, 1) > kMaxXmlBytes)
+        return {1, path + QStringLiteral(": Could not extract value, error: the value cannot be written as XML\n")};
+    const PlistNode copy(plist_copy(value));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(copy.get(), &xml, &length);
+    if (!xml)
+        return {1, path + QStringLiteral(": Could not extract value\n")};
+    QString output = QString::fromUtf8(xml, qsizetype(length));
+    plist_to_xml_free(xml);
+    return {0, output};
+}
+
+// "plutil -extract KEYPATH xml1 -o - FILE": the value at KEYPATH printed as a
+// small XML property list; status 1 with a message when the file cannot be
+// read or parsed, holds no such value, or the value cannot be written as
+// XML within 1 MB.
+// "plutil -lint FILE": "FILE: OK" and status 0 when the file parses as a
+// property list; status 1 with a message otherwise.
+CommandResult RunPlutilTool(const QStringList& arguments)
+{
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("-lint"))
+        return lint(arguments[1]);
+    if (arguments.size() != 6 || arguments[0] != QLatin1String("-extract") || arguments[2] != QLatin1String("xml1")
+        || arguments[3] != QLatin1String("-o") || arguments[4] != QLatin1String("-"))
+        return usage();
+    return extractAsXml(arguments[1], arguments[5]);
+}
+
+} // namespace platform::linux_impl

@@ -1,0 +1,239 @@
+#include "platform/core/errors.h"
+#include "platform/core/file_replacement.h"
+#include "support/failing_writes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class FileReplacement : public testing::Test {
+protected:
+    QString path(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
+
+    static QByteArray read(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<none>");
+    }
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    static mode_t modeOf(const QString& file)
+    {
+        struct stat status {};
+        lstat(QFile::encodeName(file).constData(), &status);
+        return status.st_mode;
+    }
+    static void age(const QString& file, time_t seconds)
+    {
+        const timeval then[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+        ASSERT_EQ(utimes(QFile::encodeName(file).constData(), then), 0);
+    }
+
+    // Replaces `file` with 64 KB in a child killed after 4 KB; the name of
+    // the temporary file it leaves.
+    QString killedSave(const QString& file)
+    {
+        const QStringList before = NamesIn(folder.path());
+        const ChildEnd end = RunInChild([&] {
+            KillWriterPast(4096);
+            platform::ReplaceFile(file, QByteArray(64 * 1024, 'n'));
+            return 0;
+        });
+        EXPECT_EQ(end.signal, SIGKILL);
+        QStringList left = NamesIn(folder.path());
+        for (const QString& name : before)
+            left.removeOne(name);
+        EXPECT_EQ(left.size(), 1);
+        return left.isEmpty() ? QString() : left.first();
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(FileReplacement, ReplacesTheWholeFileAndKeepsItsPermissionBits)
+{
+    const QString file = path("liste");
+    write(file, QByteArray(100'000, 'a'));
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0604), 0);
+    platform::ReplaceFile(file, "court\n");
+    EXPECT_EQ(read(file), QByteArray("court\n"));
+    EXPECT_EQ(modeOf(file) & 07777, 0604u);
+
+    const mode_t mask = umask(022);
+    platform::ReplaceFile(path("nouveau"), QByteArray());
+    umask(mask);
+    EXPECT_EQ(read(path("nouveau")), QByteArray());
+    EXPECT_EQ(modeOf(path("nouveau")) & 07777, 0644u) << "a new file is made as any other, through the umask";
+    EXPECT_EQ(NamesIn(folder.path()), (QStringList{"liste", "nouveau"}));
+}
+
+TEST_F(FileReplacement, AFailureLeavesTheOriginalByteForByteAndRaisesTheCause)
+{
+    const QByteArray original = "ligne une\nligne deux\n";
+    const struct {
+        const char* what;
+        std::function<bool()> makeWritesFail; // run in the child
+        int expected;
+    } rows[] = {
+        {"the disk full part-way", [] { FailWritesPast(10'000); return true; }, EFBIG},
+        {"nothing fits at all", [] { FailWritesPast(0); return true; }, EFBIG},
+        {"a read-only folder", [this] { return MakeFolderReadOnly(folder.path()); }, EROFS},
+    };
+    const QString file = path("liste");
+    for (const auto& row : rows) {
+        write(file, original);
+        const ChildEnd end = RunInChild([&] {
+            if (!row.makeWritesFail())
+                return 3;
+            try {
+                platform::ReplaceFile(file, QByteArray(50'000, 'x'));
+            } catch (const IOError& error) {
+                return error.errorNumber() == row.expected && error.message().startsWith(file + ": ") ? 0 : 2;
+            }
+            return 1;
+        });
+        ASSERT_TRUE(end.exited) << row.what << ": signal " << end.signal;
+        ASSERT_NE(end.code, 3) << row.what << ": the folder could not be made read-only";
+        EXPECT_EQ(end.code, 0) << row.what << (end.code == 1 ? ": nothing raised" : ": another cause raised");
+        EXPECT_EQ(read(file), original) << row.what;
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"}) << row.what << ": the temporary file is removed";
+    }
+}
+
+TEST_F(FileReplacement, SomethingElseInTheFilesPlaceIsLeftAsItIs)
+{
+    const QString file = path("liste");
+    ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    try {
+        platform::ReplaceFile(file, "x");
+        ADD_FAILURE() << "a pipe was replaced";
+    } catch (const IOError& error) {
+        EXPECT_EQ(error.errorNumber(), EINVAL);
+    }
+    EXPECT_TRUE(S_ISFIFO(modeOf(file)));
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_THROW(platform::ReplaceFile(file, "x"), IOError);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
+}
+
+TEST_F(FileReplacement, ALinkStaysALinkAndTheFileItLeadsToIsReplaced)
+{
+    // A dotfile manager's chain: an absolute link to a relative one.
+    QDir().mkdir(path("depot"));
+    write(path("depot/reglages"), "ancien");
+    ASSERT_EQ(chmod(QFile::encodeName(path("depot/reglages")).constData(), 0600), 0);
+    ASSERT_EQ(symlink("reglages", QFile::encodeName(path("depot/relatif")).constData()), 0);
+    ASSERT_TRUE(QFile::link(path("depot/relatif"), path("lien")));
+
+    platform::ReplaceFile(path("lien"), "nouveau");
+    EXPECT_TRUE(S_ISLNK(modeOf(path("lien"))));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("depot/relatif"))));
+    EXPECT_EQ(read(path("depot/reglages")), QByteArray("nouveau"));
+    EXPECT_EQ(modeOf(path("depot/reglages")) & 07777, 0600u);
+    EXPECT_EQ(NamesIn(folder.path()), (QStringList{"depot", "lien"}));
+    EXPECT_EQ(NamesIn(path("depot")), (QStringList{"reglages", "relatif"})) << "written beside the final file";
+
+    // A link to a file yet to be made makes it.
+    ASSERT_TRUE(QFile::link(path("depot/futur"), path("lien-futur")));
+    platform::ReplaceFile(path("lien-futur"), "premier");
+    EXPECT_EQ(read(path("depot/futur")), QByteArray("premier"));
+    EXPECT_TRUE(S_ISLNK(modeOf(path("lien-futur"))));
+
+    // A loop of links is no file.
+    ASSERT_TRUE(QFile::link(path("boucle"), path("boucle")));
+    try {
+        platform::ReplaceFile(path("boucle"), "x");
+        ADD_FAILURE() << "a loop of links was written";
+    } catch (const IOError& error) {
+        EXPECT_EQ(error.errorNumber(), ELOOP);
+    }
+}
+
+TEST_F(FileReplacement, WithLinksRefusedALinkAndTheFileItLeadsToAreLeftAsTheyAre)
+{
+    // A link put in a shared folder's list's place by another account.
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/notes";
+    write(outside, "keep\n");
+    ASSERT_TRUE(QFile::link(outside, path(".hidden")));
+    ASSERT_TRUE(QFile::link(elsewhere.path() + "/created", path("dangling")));
+    for (const QString& link : {path(".hidden"), path("dangling")}) {
+        try {
+            platform::ReplaceFile(link, "Y.app\n", platform::Links::Refuse);
+            ADD_FAILURE() << "a refused link was followed: " << link.toStdString();
+        } catch (const IOError& error) {
+            EXPECT_EQ(error.errorNumber(), EINVAL);
+        }
+        EXPECT_TRUE(S_ISLNK(modeOf(link)));
+    }
+    EXPECT_EQ(read(outside), QByteArray("keep\n"));
+    EXPECT_EQ(NamesIn(elsewhere.path()), QStringList{"notes"}) << "nothing is created outside the folder";
+    EXPECT_EQ(NamesIn(folder.path()), (QStringList{".hidden", "dangling"}));
+
+    platform::ReplaceFile(path("liste"), "nouveau", platform::Links::Refuse);
+    EXPECT_EQ(read(path("liste")), QByteArray("nouveau")) << "a plain file is written as ever";
+}
+
+TEST_F(FileReplacement, AKilledSaveLeavesTheOriginalAndOnlyItsOwnOldLeftoversAreRemoved)
+{
+    const QString file = path(".hidden");
+    write(file, "Dossier privé\n");
+    const QString old = killedSave(file);
+    EXPECT_EQ(read(file), QByteArray("Dossier privé\n"));
+    EXPECT_EQ(QFileInfo(path(old)).size(), 4096);
+    const QString fresh = killedSave(file);
+    const QString locked = killedSave(file);
+    const QString otherFiles = killedSave(path("notes.txt"));
+    for (const QString& name : {old, locked, otherFiles})
+        age(path(name), 3600);
+    // Look-alikes of other programs' or the user's making.
+    const QString longer = old + "x";
+    const QString shorter = old.chopped(1);
+    write(path(longer), "a");
+    write(path(shorter), "a");
+    age(path(longer), 3600);
+    age(path(shorter), 3600);
+    // A save still running elsewhere holds its lock.
+    const int held = open(QFile::encodeName(path(locked)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    platform::ReplaceFile(file, "Dossier privé\nY.app\n");
+    close(held);
+    EXPECT_EQ(read(file), QByteArray("Dossier privé\nY.app\n"));
+    EXPECT_FALSE(QFile::exists(path(old))) << "an old unlocked leftover is removed";
+    EXPECT_TRUE(QFile::exists(path(fresh))) << "a recent one may be a save under way";
+    EXPECT_TRUE(QFile::exists(path(locked))) << "a locked one is a save under way";
+    EXPECT_TRUE(QFile::exists(path(otherFiles))) << "another file's saves are its own business";
+    EXPECT_TRUE(QFile::exists(path(longer)));
+    EXPECT_TRUE(QFile::exists(path(shorter)));
+}
+
+TEST(FailingWrites, AChildWhoseBodyThrowsEndsThereAndTheTestGoesOnAlone)
+{
+    const pid_t parent = getpid();
+    const ChildEnd end = RunInChild([]() -> int { throw IOError("disk full", EFBIG); });
+    ASSERT_EQ(getpid(), parent) << "the child went on with the test";
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, kChildThrew);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "platform/linux/icons/icns_file.h"
+#include "platform/linux/icons/icns_workspace_image.h"
+#include "platform/linux/icons/jpeg2000_picture.h"
+#include "sample_bundles/sample_bundles.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::linux_impl::DecodeIcnsEntry;
+using platform::linux_impl::IcnsEntry;
+using platform::linux_impl::ReadIcnsEntries;
+
+// Real icons whose pictures of 256, 512 and 1024 pixels are JPEG 2000.
+QByteArray wezterm()
+{
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/icns/wezterm-terminal.icns"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+IcnsEntry entryOf(const QByteArray& icns, const char* type)
+{
+    for (const IcnsEntry& entry : ReadIcnsEntries(icns))
+        if (entry.type == type)
+            return entry;
+    ADD_FAILURE() << "no decodable " << type;
+    return {};
+}
+
+// The chunk's data, without its header.
+QByteArray chunkData(const QByteArray& icns, const char* type)
+{
+    const IcnsEntry entry = entryOf(icns, type);
+    return icns.mid(entry.offset + 8, entry.length - 8);
+}
+
+QImage premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Mean difference of the two pictures' channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    qint64 total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                     + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    return double(total) / (4.0 * a.width() * a.height());
+}
+
+TEST(Jpeg2000, IconPicturesShowTheSameArtworkAsTheOlderPictureOfTheFile)
+{
+    const QByteArray icns = wezterm();
+    const QImage reference = premultiplied(DecodeIcnsEntry(icns, entryOf(icns, "it32"))); // 128, run-length coded
+    ASSERT_EQ(reference.size(), QSize(128, 128));
+    for (const char* type : {"ic08", "ic09", "ic10"}) {
+        const IcnsEntry entry = entryOf(icns, type);
+        const QImage picture = DecodeIcnsEntry(icns, entry);
+        ASSERT_EQ(picture.size(), QSize(entry.pixels, entry.pixels)) << type;
+        EXPECT_TRUE(picture.hasAlphaChannel()) << type;
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << type << ": transparent around its shape";
+        const QImage smaller = premultiplied(picture).scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(smaller, reference), 6.0) << type << ": channels in their places";
+    }
+}
+
+TEST(Jpeg2000, OnlyTheResolutionsThatCoverTheSizeAskedAreDecoded)
+{
+    const QByteArray icns = wezterm();
+    const IcnsEntry largest = entryOf(icns, "ic10"); // 1024 pixels, five levels of halving
+    const struct {
+        int atLeast;
+        int side;
+    } rows[] = {{0, 1024}, {1000, 1024}, {512, 512}, {300, 512}, {190, 256}, {1, 32}};
+    for (const auto& row : rows)
+        EXPECT_EQ(DecodeIcnsEntry(icns, largest, row.atLeast).size(), QSize(row.side, row.side)) << row.atLeast;
+}
+
+// A JPEG 2000 stream with a box of `bytes` bytes put before its codestream.
+QByteArray withBoxBeforeCodestream(const QByteArray& jp2, qsizetype bytes)
+{
+    const qsizetype codestreamBox = jp2.indexOf("jp2c") - 4;
+    QByteArray box(bytes, ' ');
+    qToBigEndian<quint32>(quint32(bytes), box.data());
+    box.replace(4, 4, "xml ");
+    return jp2.left(codestreamBox) + box + jp2.mid(codestreamBox);
+}
+
+// The stream with its codestream's tiles made `side` pixels square.
+QByteArray withTilesOf(const QByteArray& jp2, quint32 side)
+{
+    QByteArray patched = jp2;
+    const qsizetype sizes = patched.indexOf(QByteArray("\xff\x4f\xff\x51", 4)) + 8; // after Lsiz and Rsiz
+    qToBigEndian<quint32>(side, patched.data() + sizes + 16);
+    qToBigEndian<quint32>(side, patched.data() + sizes + 20);
+    return patched;
+}
+
+// The stream with its codestream's precincts made 2^exponent samples square
+// at every resolution, the rest of its coding style kept.
+QByteArray withPrecinctsOf(const QByteArray& jp2, int exponent)
+{
+    QByteArray patched = jp2;
+    const auto segmentEnd = [&patched](qsizetype marker) {
+        return marker + 2 + qFromBigEndian<quint16>(patched.constData() + marker + 2);
+    };
+    qsizetype styleMarker = patched.indexOf(QByteArray("\xff\x4f\xff\x51", 4)) + 2;
+    while (patched.mid(styleMarker, 2) != QByteArray("\xff\x52", 2)) // the main header's segments up to it
+        styleMarker = segmentEnd(styleMarker);
+    const int resolutions = patched[styleMarker + 9] + 1; // after the length, flags, progression, layers, transform
+    patched[styleMarker + 4] = char(patched[styleMarker + 4] | 1);
+    const qsizetype end = segmentEnd(styleMarker);
+    patched.insert(end, QByteArray(resolutions, char(exponent << 4 | exponent)));
+    qToBigEndian<quint16>(quint16(end - styleMarker - 2 + resolutions), patched.data() + styleMarker + 2);
+    const qsizetype codestreamBox = patched.indexOf("jp2c") - 4;
+    const quint32 boxLength = qFromBigEndian<quint32>(patched.constData() + codestreamBox);
+    if (boxLength != 0)
+        qToBigEndian<quint32>(boxLength + resolutions, patched.data() + codestreamBox);
+    return patched;
+}
+
+// A 256-pixel grey picture whose only component a channel definition box
+// makes its alpha: nothing is left for the colour.
+QByteArray alphaOnly()
+{
+    return QByteArray::fromBase64(
+        "AAAADGpQICANCocKAAAAFGZ0eXBqcDIgAAAAAGpwMiAAAAA9anAyaAAAABZpaGRyAAABAAAAAQAAAQcHAAAAAAAPY29scgEAAAAAABEAAAAQY2Rl"
+        "ZgABAAAAAQAAAAAAqWpwMmP/T/9RACkAAAAAAQAAAAEAAAAAAAAAAAAAAAEAAAABAAAAAAAAAAAAAAEHAQH/UgAMAAAAAQAFBAQAAf9cABNAQEhI"
+        "UEhIUEhIUEhIUEhIUP9kACUAAUNyZWF0ZWQgYnkgT3BlbkpQRUcgdmVyc2lvbiAyLjUuMP+QAAoAAAAAACgAAf+Tz7RIFABco2VdsAADCQjVChhI"
+        "S/9/gICAgID/2Q==");
+}
+
+TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
+{
+    const QByteArray icns = wezterm();
+    const QByteArray picture256 = chunkData(icns, "ic08");
+    const QByteArray png128 = chunkData(sample_bundles::MakeIcns(Qt::blue, sample_bundles::Shape::Star), "ic07");
+    const struct {
+        const char* why;
+        QByteArray stream; // in a chunk of 256 pixels
+    } rows[] = {
+        {"a picture whose header declares 512 pixels", chunkData(icns, "ic09")},
+        {"a stream cut short", picture256.left(picture256.size() / 2)},
+        {"a stream larger than its raw pixels", withBoxBeforeCodestream(picture256, 400 * 1024)},
+        {"a codestream cut into 16,384 tiles", withTilesOf(picture256, 2)},
+        {"a signature and nothing else", picture256.left(12)},
+        {"precincts of 8 x 8 samples, a structure for every few samples", withPrecinctsOf(picture256, 3)},
+        {"a lone component, made alpha", alphaOnly()},
+    };
+    for (const auto& row : rows) {
+        const QByteArray hostile = sample_bundles::IcnsContainer({{"ic08", row.stream}, {"ic07", png128}});
+        const std::vector<IcnsEntry> entries = ReadIcnsEntries(hostile);
+        ASSERT_EQ(entries.size(), 2u) << row.why;
+        EXPECT_TRUE(DecodeIcnsEntry(hostile, entryOf(hostile, "ic08")).isNull()) << row.why;
+        platform::linux_impl::IcnsWorkspaceImage image(hostile, entries);
+        const QImage drawn = image.render(256);
+        EXPECT_EQ(drawn.size(), QSize(256, 256)) << row.why;
+        EXPECT_EQ(qAlpha(drawn.pixel(128, 128)), 255) << row.why << ": the 128-pixel picture, scaled";
+    }
+    EXPECT_FALSE(DecodeIcnsEntry(icns, entryOf(icns, "ic08")).isNull()) << "the stream the rows damage";
+    const QByteArray largePrecincts = sample_bundles::IcnsContainer({{"ic08", withPrecinctsOf(picture256, 15)}});
+    EXPECT_FALSE(DecodeIcnsEntry(largePrecincts, entryOf(largePrecincts, "ic08")).isNull()) << "precincts listed, as large as by default";
+}
+
+// The picture of an .icns file made for the fuzz target's regression inputs.
+QByteArray regression(const char* name)
+{
+    QFile file(QStringLiteral(MOXEL_TEST_DATA "/../fuzz/regressions/icns/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    const QByteArray icns = file.readAll();
+    return chunkData(icns, "ic10");
+}
+
+// The JP2 stream with its colour specification naming that enumerated colour space.
+QByteArray withColourSpace(QByteArray jp2, quint32 space)
+{
+    const qsizetype colour = jp2.indexOf("colr");
+    EXPECT_EQ(jp2[colour + 4], 1) << "an enumerated colour space";
+    qToBigEndian<quint32>(space, jp2.data() + colour + 7);
+    return jp2;
+}
+
+TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
+{
+    const QByteArray picture256 = chunkData(wezterm(), "ic08"); // five levels of halving
+    const QByteArray oneLevel = regression("jpeg2000-one-level-1024.icns"); // one resolution, 8 x 8 code-blocks
+    const struct {
+        const char* why;
+        QByteArray stream;
+        int side;
+        int atLeast;
+        int decodedSide; // 0: refused before decoding
+    } rows[] = {
+        {"sRGB", picture256, 256, 0, 256},
+        {"grey named, as a picture of three components", withColourSpace(picture256, 17), 256, 0, 256},
+        {"sYCC", withColourSpace(picture256, 18), 256, 0, 0},
+        {"CMYK", withColourSpace(picture256, 12), 256, 0, 0},
+        {"e-sRGB", withColourSpace(picture256, 20), 256, 190, 0},
+        {"sYCC in the hostile stream", regression("jpeg2000-one-level-sycc.icns"), 1024, 128, 0},
+        {"a single resolution, far larger than asked", oneLevel, 1024, 128, 0},
+        {"a single resolution, for 256 pixels", oneLevel, 1024, 256, 0},
+    };
+    for (const auto& row : rows) {
+        qint64 decoded = -1;
+        const QImage picture = platform::linux_impl::DecodeJpeg2000(row.stream, row.side, row.atLeast, &decoded);
+        EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+    }
+}
+
+} // namespace

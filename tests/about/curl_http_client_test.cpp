@@ -1,13 +1,14 @@
 #include "one_request_server.h"
-#include "support/child_within.h"
 
 #include "platform/core/errors.h"
 #include "platform/linux/system/curl_http_client.h"
 #include "platform/system/network_interfaces.h"
 
 #include <QFile>
+#include <QProcess>
 #include <curl/curl.h>
 #include <cerrno>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -67,24 +68,32 @@ INSTANTIATE_TEST_SUITE_P(
                "1.4\xc3\xa9\n"}));
 
 // libcurl and the thirty libraries it brings are mapped by the first request,
-// not at every start-up. In a child, so that no earlier request has opened it.
+// not at every start-up. Checked in a fresh run of this program, which no
+// earlier request of the suite has touched.
 TEST(CurlHttpClient, theLibraryIsOpenedByTheFirstRequestOnly)
 {
+    static const char probeVariable[] = "MOXEL_FIRST_REQUEST_PROBE";
     const auto curlMapped = [] {
         QFile maps(QStringLiteral("/proc/self/maps"));
         return maps.open(QIODevice::ReadOnly | QIODevice::Text) && maps.readAll().contains("/libcurl.so");
     };
-    const std::optional<int> status = RunInChildWithin(
-        [&] {
-            if (curlMapped())
-                return 1;
-            OneRequestServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.3.0");
-            if (CurlHttpClient().get(server.url(), 5s, kEnglish) != QStringLiteral("1.3.0"))
-                return 2;
-            return curlMapped() ? 0 : 3;
-        },
-        30s);
-    EXPECT_EQ(status, std::optional(0)) << "1: mapped before any request; 2: the request failed; 3: never mapped";
+    if (qEnvironmentVariableIsSet(probeVariable)) {
+        if (curlMapped())
+            std::_Exit(1);
+        OneRequestServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.3.0");
+        if (CurlHttpClient().get(server.url(), 5s, kEnglish) != QStringLiteral("1.3.0"))
+            std::_Exit(2);
+        std::_Exit(curlMapped() ? 0 : 3);
+    }
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(probeVariable), QStringLiteral("1"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("/proc/self/exe"),
+                {QStringLiteral("--gtest_filter=CurlHttpClient.theLibraryIsOpenedByTheFirstRequestOnly")});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << "1: mapped before any request; 2: the request failed; 3: never mapped";
 }
 
 TEST(CurlHttpClient, aSilentServerTimesOut)

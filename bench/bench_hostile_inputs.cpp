@@ -22,8 +22,8 @@
 
 #include "bench_tree.h"
 #include "launcher_runs.h"
-#include "settings/preferences_file.h"
-#include "settings/preferences_keys.h"
+#include "preferences/preferences_file.h"
+#include "preferences/preferences_keys.h"
 #include "support/hostile_bundles.h"
 
 #include <QDir>

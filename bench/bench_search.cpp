@@ -10,11 +10,11 @@
 #include "app/moxel.h"
 #include "bench_tree.h"
 #include "catalogue/module_icones.h"
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "platform/system/system_log.h"
-#include "search/search_folding.h"
+#include "text/search_folding.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>

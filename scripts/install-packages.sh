@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libplist-dev libsqlite3-dev libcurl4-openssl-dev libpam0g-dev libgtest-dev
   libopenjp2-7-dev

@@ -1,12 +1,12 @@
 #include "about/wnd_about_box.h"
 
 #include "about/maker_addresses.h"
-#include "about/mouse_label.h"
 #include "app/moxel.h"
 #include "app/named_pictures.h"
-#include "launcher/canvas.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/url_opener.h"
+#include "widgets/canvas.h"
+#include "widgets/mouse_label.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -4,8 +4,8 @@
 #include "app/moxel.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/system/system_log.h"
-#include "settings/switch_control.h"
 #include "settings/window2.h"
+#include "widgets/switch_control.h"
 
 // Local authentication guards the hidden view ("menu") and every flip of the
 // protection switch ("switch"). The answer is routed by the latest purpose.

@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
+#include "widgets/canvas.h"
 
 #include <QAction>
 #include <QMenu>

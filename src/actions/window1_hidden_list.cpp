@@ -3,8 +3,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_replacement.h"
 #include "platform/system/system_log.h"
-#include "settings/preferences_file.h"
-#include "settings/preferences_keys.h"
+#include "preferences/preferences_file.h"
+#include "preferences/preferences_keys.h"
 
 #include <cerrno>
 #include <cmath>

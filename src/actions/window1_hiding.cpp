@@ -1,13 +1,13 @@
 #include "launcher/window1.h"
 
 #include "catalogue/module_icones.h"
-#include "launcher/canvas.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
 #include "platform/system/file_items.h"
 #include "platform/system/hidden_flag.h"
-#include "search/menu_check_mark.h"
-#include "search/search_folding.h"
+#include "text/search_folding.h"
+#include "widgets/canvas.h"
+#include "widgets/menu_check_mark.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "settings/window2.h"
 
 #include "launcher/window1.h"
-#include "settings/switch_control.h"
+#include "widgets/switch_control.h"
 
 void Window2::NSSwitch2_Opening()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/app_info.h"
+#include "launcher/app_info.h"
 
 #include <QHash>
 #include <QString>

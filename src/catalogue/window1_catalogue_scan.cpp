@@ -7,7 +7,7 @@
 #include "platform/system/application_folders.h"
 #include "platform/system/file_items.h"
 #include "platform/system/system_log.h"
-#include "search/search_folding.h"
+#include "text/search_folding.h"
 
 #include <QFileInfo>
 

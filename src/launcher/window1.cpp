@@ -1,10 +1,9 @@
 #include "launcher/window1.h"
 
-#include "app/main_menu.h"
-#include "launcher/canvas.h"
 #include "launcher/reactivation_after_dialogs.h"
-#include "launcher/text_field.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -78,7 +77,7 @@ void Window1::_Layout()
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     // The menu bar belongs to this window from now on.
-    MainMenu::Instance()->AttachToWindow(this);
+    AttachMainMenu();
 }
 
 void Window1::CreateControls()
@@ -116,10 +115,7 @@ void Window1::_CreateControls0()
     field->onFocusLost = [this] { TextField1_FocusLost(); };
     // The menu's shortcuts answer while the field holds the focus; the field
     // keeps its editing keys that no shown item answers.
-    field->isWindowShortcut = [this](const QKeySequence& keys) {
-        const MainMenu* bar = MainMenu::HeldBy(this);
-        return bar && bar->AnswersShortcut(keys);
-    };
+    field->isWindowShortcut = [this](const QKeySequence& keys) { return MainMenuAnswersShortcut(keys); };
 
     auto* badge = new Canvas(canvas);
     badge->setObjectName(QStringLiteral("CanvasBadge"));

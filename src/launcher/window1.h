@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/app_info.h"
+#include "launcher/app_info.h"
 #include "platform/core/color.h"
 #include "platform/core/picture.h"
 
@@ -16,6 +16,7 @@ class Canvas;
 class TextField;
 struct InfoPlistLu;
 class QAction;
+class QKeySequence;
 class QMenu;
 class QPainter;
 class QTimer;
@@ -166,6 +167,13 @@ public:
     // ---- Window events ------------------------------------------------------
     void AddMenuHandlers(QObject* target);                             // app/
     void SetEnglishMenuTexts();                                        // app/
+    // The application knows this window as its launcher; the menus take
+    // the application's language.
+    void RegisterWithApp();                                            // app/
+    // The menu bar belongs to this window from now on.
+    void AttachMainMenu();                                             // app/
+    // Whether a shown item of this window's menu bar answers `keys`.
+    bool MainMenuAnswersShortcut(const QKeySequence& keys) const;      // app/
     void Event_Opening();                                              // launcher/
     void Event_Resized();                                              // launcher/
     bool Event_MouseWheel(qint64 x, qint64 y, qint64 deltaX, qint64 deltaY); // launcher/

@@ -1,11 +1,11 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
 #include "launcher/required.h"
-#include "launcher/text_field.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/event_loop.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QThread>
 #include <QTimer>

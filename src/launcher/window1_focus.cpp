@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
+#include "widgets/canvas.h"
 
 void Window1::DeplacerFocus(qint64 dx, qint64 dy)
 {

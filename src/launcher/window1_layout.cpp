@@ -1,8 +1,8 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
 #include "launcher/canvas_geometry.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
 
 #include <algorithm>
 

@@ -1,19 +1,16 @@
 #include "launcher/window1.h"
 
-#include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/presentation.h"
 #include "platform/desktop/screen.h"
+#include "widgets/canvas.h"
 
 #include <QAction>
 
 void Window1::Event_Opening()
 {
-    App().Window1 = this;
-    if (!App().LangFR)
-        SetEnglishMenuTexts();
+    RegisterWithApp();
     ChargerConfiguration();
     InitialiserAffichageAdaptatif();
     // The hidden view's item shows only while Option is held.

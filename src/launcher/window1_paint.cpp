@@ -1,8 +1,8 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
-#include "launcher/canvas_fonts.h"
 #include "launcher/canvas_geometry.h"
+#include "widgets/canvas.h"
+#include "widgets/canvas_fonts.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -1,10 +1,10 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas.h"
 #include "launcher/canvas_geometry.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
 
 #include <QFileInfo>
 #include <algorithm>

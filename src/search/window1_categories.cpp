@@ -2,7 +2,7 @@
 
 #include "app/moxel.h"
 #include "platform/core/errors.h"
-#include "search/menu_check_mark.h"
+#include "widgets/menu_check_mark.h"
 
 #include <QAction>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "catalogue/module_app_usage.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/desktop/url_opener.h"
-#include "search/menu_check_mark.h"
+#include "widgets/menu_check_mark.h"
 
 #include <QStringList>
 

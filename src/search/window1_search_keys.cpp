@@ -1,9 +1,9 @@
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/system_log.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

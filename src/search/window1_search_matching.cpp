@@ -1,8 +1,8 @@
-#include "launcher/canvas.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/system/system_log.h"
-#include "search/search_folding.h"
+#include "text/search_folding.h"
+#include "widgets/canvas.h"
 
 #include <cmath>
 

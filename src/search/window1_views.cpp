@@ -1,9 +1,9 @@
 #include "launcher/window1.h"
 
 #include "catalogue/recent_apps_helper.h"
-#include "launcher/canvas.h"
 #include "platform/system/system_log.h"
-#include "search/menu_check_mark.h"
+#include "widgets/canvas.h"
+#include "widgets/menu_check_mark.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "settings/preferences_keys.h"
+#include "preferences/preferences_keys.h"
 
 ReglagesLanceur ReglagesLanceur::ParDefaut()
 {

@@ -4,9 +4,9 @@
 #include "platform/core/errors.h"
 #include "platform/system/main_bundle.h"
 #include "platform/system/system_log.h"
+#include "preferences/preferences_file.h"
+#include "preferences/preferences_keys.h"
 #include "settings/launcher_settings.h"
-#include "settings/preferences_file.h"
-#include "settings/preferences_keys.h"
 
 #include <QFileInfo>
 #include <algorithm>

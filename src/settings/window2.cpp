@@ -1,9 +1,9 @@
 #include "settings/window2.h"
 
-#include "launcher/canvas.h"
 #include "platform/core/errors.h"
-#include "settings/color_picker.h"
-#include "settings/switch_control.h"
+#include "widgets/canvas.h"
+#include "widgets/color_picker.h"
+#include "widgets/switch_control.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

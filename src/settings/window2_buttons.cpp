@@ -1,14 +1,14 @@
 #include "settings/window2.h"
 
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
 #include "platform/desktop/colour_panel.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/system/system_log.h"
 #include "settings/configuration_writer.h"
-#include "settings/switch_control.h"
+#include "widgets/canvas.h"
+#include "widgets/switch_control.h"
 
 #include <QComboBox>
 #include <QSlider>

@@ -1,12 +1,12 @@
 #include "settings/window2.h"
 
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
 #include "platform/authentication/local_authentication.h"
 #include "platform/system/system_log.h"
-#include "settings/switch_control.h"
+#include "widgets/canvas.h"
+#include "widgets/switch_control.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "settings/window2.h"
 
-#include "launcher/canvas.h"
 #include "launcher/required.h"
 #include "launcher/window1.h"
-#include "settings/color_picker.h"
-#include "settings/switch_control.h"
+#include "widgets/canvas.h"
+#include "widgets/color_picker.h"
+#include "widgets/switch_control.h"
 
 #include <QLabel>
 #include <QPainter>

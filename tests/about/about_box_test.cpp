@@ -1,12 +1,12 @@
 #include "about_doubles.h"
 
 #include "about/maker_addresses.h"
-#include "about/mouse_label.h"
 #include "about/wnd_about_box.h"
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/window1.h"
 #include "support/labels_shown_whole.h"
+#include "widgets/canvas.h"
+#include "widgets/mouse_label.h"
 
 #include <QApplication>
 #include <QEnterEvent>

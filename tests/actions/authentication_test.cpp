@@ -1,10 +1,10 @@
 #include "actions/action_doubles.h"
 #include "app/moxel.h"
 #include "launcher/window1.h"
-#include "settings/switch_control.h"
 #include "settings/window2.h"
 #include "support/doubles.h"
 #include "support/preferences_sandbox.h"
+#include "widgets/switch_control.h"
 
 #include <QAction>
 #include <QCoreApplication>

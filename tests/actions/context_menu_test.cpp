@@ -1,11 +1,11 @@
 #include "action_doubles.h"
 #include "app/main_menu.h"
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/launcher_doubles.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "support/doubles.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QAction>
 #include <QApplication>

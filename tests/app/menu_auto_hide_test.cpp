@@ -1,5 +1,5 @@
-#include "launcher/canvas.h"
 #include "menu_test_support.h"
+#include "widgets/canvas.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

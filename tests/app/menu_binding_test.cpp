@@ -1,8 +1,8 @@
 #include "app/menu_handlers.h"
 #include "app/window_menu_action.h"
-#include "launcher/text_field.h"
 #include "menu_test_support.h"
 #include "platform/core/errors.h"
+#include "widgets/text_field.h"
 
 #include <QTest>
 #include <QTimer>

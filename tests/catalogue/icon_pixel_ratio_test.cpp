@@ -1,9 +1,9 @@
 #include "catalogue_fixtures.h"
 
 #include "catalogue/module_icones.h"
-#include "launcher/canvas.h"
 #include "platform/desktop/screen.h"
 #include "platform/linux/icons/icns_file.h"
+#include "widgets/canvas.h"
 
 #include <QFile>
 #include <QPainter>

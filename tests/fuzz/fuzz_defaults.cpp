@@ -2,7 +2,7 @@
 // read from a preferences file, as the settings loader and writer ask for them.
 
 #include "platform/linux/property_lists/in_process_tools.h"
-#include "settings/preferences_keys.h"
+#include "preferences/preferences_keys.h"
 #include "support/fuzz_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "launcher_fixture.h"
 
-#include "launcher/canvas.h"
+#include "widgets/canvas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include "launcher/canvas.h"
 #include "platform/core/errors.h"
+#include "widgets/canvas.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "launcher_fixture.h"
 
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "platform/core/errors.h"
 #include "support/preferences_sandbox.h"
+#include "widgets/canvas.h"
 
 #include <QAction>
 #include <QApplication>

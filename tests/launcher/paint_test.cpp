@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include "launcher/canvas.h"
-#include "launcher/canvas_fonts.h"
+#include "widgets/canvas.h"
+#include "widgets/canvas_fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "launcher_fixture.h"
 
-#include "launcher/canvas.h"
 #include "marking_bundle.h"
+#include "widgets/canvas.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "launcher_fixture.h"
 
-#include "launcher/text_field.h"
+#include "widgets/text_field.h"
 
 #include <QApplication>
 #include <QColorDialog>

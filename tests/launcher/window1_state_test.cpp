@@ -1,6 +1,6 @@
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>

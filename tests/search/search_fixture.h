@@ -1,12 +1,12 @@
 #pragma once
 
-#include "launcher/canvas.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/workspace.h"
-#include "search/search_folding.h"
 #include "support/doubles.h"
+#include "text/search_folding.h"
+#include "widgets/canvas.h"
+#include "widgets/text_field.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue/app_info.h"
-#include "search/search_folding.h"
+#include "launcher/app_info.h"
 #include "support/doubles.h"
+#include "text/search_folding.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "app/moxel.h"
-#include "launcher/text_field.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "search/views_fixtures.h"
 #include "support/doubles.h"
 #include "support/shared_file_list_fixtures.h"
+#include "widgets/text_field.h"
 
 #include <QAction>
 #include <gtest/gtest.h>

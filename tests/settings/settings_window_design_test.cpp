@@ -1,6 +1,6 @@
 #include "settings_window_fixture.h"
 
-#include "settings/color_picker.h"
+#include "widgets/color_picker.h"
 
 #include <QFrame>
 

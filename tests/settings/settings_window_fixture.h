@@ -1,14 +1,14 @@
 #pragma once
 
 #include "app/moxel.h"
-#include "launcher/canvas.h"
 #include "launcher/window1.h"
 #include "platform/authentication/local_authentication.h"
 #include "platform/desktop/colour_panel.h"
-#include "settings/switch_control.h"
 #include "settings/window2.h"
 #include "support/doubles.h"
 #include "support/preferences_sandbox.h"
+#include "widgets/canvas.h"
+#include "widgets/switch_control.h"
 
 #include <QColorDialog>
 #include <QComboBox>

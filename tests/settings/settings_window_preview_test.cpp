@@ -1,6 +1,6 @@
 #include "settings_window_fixture.h"
 
-#include "launcher/text_field.h"
+#include "widgets/text_field.h"
 
 #include <QScreen>
 

@@ -5,7 +5,7 @@
 #include "catalogue/info_plist.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/hidden_flag.h"
-#include "settings/preferences_file.h"
+#include "preferences/preferences_file.h"
 #include "support/child_within.h"
 #include "support/doubles.h"
 

@@ -1,4 +1,4 @@
-#include "launcher/canvas_fonts.h"
+#include "widgets/canvas_fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>

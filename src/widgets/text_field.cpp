@@ -1,4 +1,4 @@
-#include "launcher/text_field.h"
+#include "widgets/text_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>

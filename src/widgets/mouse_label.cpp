@@ -1,4 +1,4 @@
-#include "about/mouse_label.h"
+#include "widgets/mouse_label.h"
 
 #include <QMouseEvent>
 

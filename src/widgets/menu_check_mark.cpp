@@ -1,4 +1,4 @@
-#include "search/menu_check_mark.h"
+#include "widgets/menu_check_mark.h"
 
 #include "platform/core/errors.h"
 

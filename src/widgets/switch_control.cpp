@@ -1,4 +1,4 @@
-#include "settings/switch_control.h"
+#include "widgets/switch_control.h"
 
 #include <QPainter>
 #include <QSignalBlocker>

@@ -1,4 +1,4 @@
-#include "search/search_folding.h"
+#include "text/search_folding.h"
 
 #include <array>
 

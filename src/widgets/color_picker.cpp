@@ -1,4 +1,4 @@
-#include "settings/color_picker.h"
+#include "widgets/color_picker.h"
 
 #include "platform/desktop/colour_panel.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/app_info.h"
+#include "launcher/app_info.h"
 #include "launcher/window1.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "settings/preferences_file.h"
+#include "preferences/preferences_file.h"
 
 #include "platform/core/bounded_read.h"
 #include "platform/core/errors.h"
 #include "platform/property_lists/command_runner.h"
 #include "platform/system/preferences_folder.h"
-#include "settings/preferences_keys.h"
+#include "preferences/preferences_keys.h"
 
 #include <QFile>
 #include <QFileInfo>

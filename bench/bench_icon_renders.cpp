@@ -10,7 +10,7 @@
 // Run it beside busy processes to see how the render threads share the
 // processors with Qt's own image work.
 #include "bench_tree.h"
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "icon_bench_setup.h"
 
 #include <QElapsedTimer>

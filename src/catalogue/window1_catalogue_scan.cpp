@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "catalogue/info_plist.h"
 #include "platform/desktop/screen.h"
 #include "platform/property_lists/bundle_info.h"

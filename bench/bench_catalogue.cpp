@@ -6,7 +6,7 @@
 
 #include "app/moxel.h"
 #include "bench_tree.h"
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "launcher/window1.h"
 #include "platform/system/system_log.h"
 #include "support/test_access.h"

@@ -6,30 +6,16 @@
 //   bench_icon_entries [REPEATS]
 //
 // Prints the median time of each, in milliseconds.
+#include "icon_bench_setup.h"
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/icons/icns_workspace_image.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
-#include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <vector>
 
 namespace {
 
 using platform::linux_impl::IcnsEntry;
-
-QByteArray realIcns(const char* name)
-{
-    QFile file(QStringLiteral(MOXEL_TEST_DATA "/icns/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "missing %s\n", name);
-        std::exit(1);
-    }
-    return file.readAll();
-}
 
 double medianMs(int repeats, const std::function<void()>& work)
 {
@@ -40,16 +26,14 @@ double medianMs(int repeats, const std::function<void()>& work)
         work();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return MedianMs(std::move(times));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const OffscreenApplication application(argc, argv);
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
     const struct {
@@ -73,7 +57,7 @@ int main(int argc, char** argv)
     };
     std::printf("%-28s %-6s %-26s %10s\n", "file", "entry", "form", "median ms");
     for (const auto& row : entries) {
-        const QByteArray icns = realIcns(row.file);
+        const QByteArray icns = RealIcns(QLatin1String(row.file));
         const std::vector<IcnsEntry> all = platform::linux_impl::ReadIcnsEntries(icns);
         const auto found = std::find_if(all.begin(), all.end(), [&](const IcnsEntry& e) { return e.type == row.type; });
         if (found == all.end()) {
@@ -90,7 +74,7 @@ int main(int argc, char** argv)
     std::printf("\n%-28s %-6s %10s\n", "whole render", "pixels", "median ms");
     for (const char* file : {"Flycut-jumpcut.icns", "macvim-MacVim-generic.icns", "wezterm-terminal.icns",
                              "Sloth-sloth.icns", "gzdoom-zdoom.icns"}) {
-        const QByteArray icns = realIcns(file);
+        const QByteArray icns = RealIcns(QLatin1String(file));
         for (const int pixels : {95, 190}) {
             const double ms = medianMs(repeats, [&] {
                 platform::linux_impl::IcnsWorkspaceImage image(icns, platform::linux_impl::ReadIcnsEntries(icns));

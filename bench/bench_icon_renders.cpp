@@ -9,19 +9,14 @@
 //
 // Run it beside busy processes to see how the render threads share the
 // processors with Qt's own image work.
-#include "catalogue/icon_renders.h"
-#include "sample_bundles/sample_bundles.h"
+#include "bench_tree.h"
+#include "catalogue/icon_render_threads.h"
+#include "icon_bench_setup.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -50,34 +45,28 @@ int threadCount()
     return 0;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    const OffscreenApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int count = argc > 2 ? std::max(1, atoi(argv[2])) : 400;
     const double pixelRatio = argc > 3 ? atof(argv[3]) : 2.0;
 
-    const QDir data(QStringLiteral(MOXEL_TEST_DATA "/icns"));
-    std::vector<QByteArray> icons;
-    for (const QString& name : data.entryList({QStringLiteral("*.icns")}, QDir::Files, QDir::Name)) {
-        QFile file(data.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            icons.push_back(file.readAll());
+    const QStringList icons = BenchIconFiles();
+    if (icons.isEmpty()) {
+        std::fprintf(stderr, "no real icons in %s\n", MOXEL_TEST_DATA "/icns");
+        return 1;
     }
     QTemporaryDir root;
     QStringList bundles;
     for (int i = 0; i < count; ++i) {
         const QString bundle = root.filePath(QStringLiteral("App%1.app").arg(i));
-        sample_bundles::WriteFile(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"), icons[size_t(i) % icons.size()]);
+        if (!QDir().mkpath(bundle + QStringLiteral("/Contents/Resources")) || !PlaceBenchIcon(bundle, icons[i % icons.size()])) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(bundle));
+            return 1;
+        }
         bundles.append(bundle);
     }
 
@@ -102,7 +91,7 @@ int main(int argc, char** argv)
     watch.join();
     std::printf("%d icons at pixel ratio %g: %.1f ms on %d render threads, %.1f ms on one; ratio %.2f; "
                 "threads at most %d (%d before)\n",
-                count, pixelRatio, median(parallel), threads, median(single), median(parallel) / median(single),
+                count, pixelRatio, MedianMs(parallel), threads, MedianMs(single), MedianMs(parallel) / MedianMs(single),
                 most.load() - 1, idle);
     return 0;
 }

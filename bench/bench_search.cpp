@@ -9,7 +9,7 @@
 //   bench_search [APPLICATIONS] [PIXEL_RATIO]
 #include "app/moxel.h"
 #include "bench_tree.h"
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 #include "launcher/window1.h"
 #include "platform/system/system_log.h"
 #include "support/test_access.h"

@@ -13,7 +13,7 @@
 //
 // Both are timed from the child's start to its report, by the parent.
 #include "app/moxel.h"
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "launcher/window1.h"
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/property_lists/bundle_declarations.h"

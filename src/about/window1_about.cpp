@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "about/wnd_about_box.h"
+#include "about/about_box.h"
 
 bool Window1::_mnuAbout_Action()
 {

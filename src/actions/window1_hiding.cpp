@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
 #include "platform/system/file_items.h"

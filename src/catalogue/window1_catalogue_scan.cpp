@@ -1,7 +1,8 @@
 #include "launcher/window1.h"
 
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "catalogue/info_plist.h"
+#include "launcher/page_grid.h"
 #include "platform/desktop/screen.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/application_folders.h"
@@ -11,7 +12,6 @@
 
 #include <QFileInfo>
 
-#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -115,12 +115,8 @@ void Window1::LoadApplicationsGrid(qint64 lignes, qint64 colonnes)
     toutesLesAppsOriginales.insert(toutesLesAppsOriginales.end(), toutesLesApps.begin(), toutesLesApps.end());
     SystemLogWrite(QStringLiteral("Sauvegarde: ") + QString::number(toutesLesAppsOriginales.size()) + QStringLiteral(" apps"));
 
-    // A grid without cells (a damaged setting) shows everything on one page
-    // rather than an endless page count.
-    const qint64 cells = mNombreLignes * mNombreColonnes;
-    nombrePages = cells > 0 ? qint64(std::ceil(double(toutesLesApps.size()) / double(cells))) : 1;
-    if (nombrePages == 0)
-        nombrePages = 1;
+    nombrePages = page_grid::PageCountAtLeastOne(static_cast<qint64>(toutesLesApps.size()), mNombreLignes,
+                                                 mNombreColonnes);
     pageActuelle = 0;
     AfficherPage(0);
 }

@@ -1,7 +1,7 @@
 #include "launcher/window1.h"
 
-#include "catalogue/icon_renders.h"
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_render_threads.h"
+#include "catalogue/icon_rendering.h"
 #include "platform/desktop/screen.h"
 #include "platform/system/system_log.h"
 

@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas_geometry.h"
+#include "launcher/page_grid.h"
 #include "widgets/canvas.h"
 #include "widgets/canvas_fonts.h"
 
@@ -10,7 +10,7 @@
 #include <QRegion>
 #include <algorithm>
 
-using canvas_geometry::Trunc;
+using page_grid::Trunc;
 
 namespace {
 
@@ -26,7 +26,7 @@ void setPen(QPainter& g, const QColor& colour, qreal width)
     g.setPen(pen);
 }
 
-QRectF toQRect(const canvas_geometry::Rect& r)
+QRectF toQRect(const page_grid::Rect& r)
 {
     return QRectF(r.left, r.top, r.width, r.height);
 }
@@ -37,7 +37,7 @@ qint64 textWidth(const QFont& font, const QString& text, QPaintDevice* device)
 }
 
 // The badge as drawn shapes, for when its picture could not be made.
-void drawBadgeShapes(QPainter& g, const canvas_geometry::Rect& square)
+void drawBadgeShapes(QPainter& g, const page_grid::Rect& square)
 {
     g.setPen(Qt::NoPen);
     g.setBrush(kWhite);
@@ -67,8 +67,8 @@ struct ItemExtents {
     // Its top and bottom, without measuring its title.
     std::pair<double, double> rows(const AppInfo& app) const
     {
-        const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(app, s);
-        const qint64 baseline = Trunc(app.y + app.hauteur + s / 10.0);
+        const page_grid::Rect square = page_grid::BadgeSquare(app, s);
+        const qint64 baseline = page_grid::TitleBaseline(app, s);
         const double top = std::min({double(app.y), double(square.top), baseline - metrics.ascent()}) - slack;
         const double bottom = std::max(double(app.y + app.hauteur), baseline + metrics.descent()) + slack;
         return {top, bottom};
@@ -78,7 +78,7 @@ struct ItemExtents {
     QRect whole(const AppInfo& app, qint64 titleWidth) const
     {
         const auto [top, bottom] = rows(app);
-        const qint64 titleLeft = Trunc((app.largeur - titleWidth) / 2.0 + app.x);
+        const qint64 titleLeft = page_grid::TitleLeft(app, titleWidth);
         const double left = std::min(app.x, titleLeft) - slack;
         const double right = std::max(app.x + app.largeur, titleLeft + titleWidth) + slack;
         return QRectF(QPointF(left, top), QPointF(right, bottom)).toAlignedRect();
@@ -119,12 +119,12 @@ void Window1::Canvas1_Paint(QPainter& g)
     for (size_t i = 0; i < apps.size(); ++i) {
         const AppInfoRef& app = apps[i];
         const qint64 x = app->x, y = app->y, w = app->largeur, h = app->hauteur;
-        const canvas_geometry::Rect square = canvas_geometry::BadgeSquare(*app, s);
+        const page_grid::Rect square = page_grid::BadgeSquare(*app, s);
         const auto [top, bottom] = extents.rows(*app);
         if (bottom < around.top() || top > around.bottom() + 1)
             continue;
         const qint64 tw = Trunc(extents.metrics.horizontalAdvance(app->nom));
-        const qint64 titleLeft = Trunc((w - tw) / 2.0 + x);
+        const qint64 titleLeft = page_grid::TitleLeft(*app, tw);
         if (!shown.intersects(extents.whole(*app, tw)))
             continue;
 
@@ -140,7 +140,7 @@ void Window1::Canvas1_Paint(QPainter& g)
 
         setPen(g, kWhite, 1);
         g.setFont(titleFont);
-        g.drawText(QPointF(titleLeft, Trunc(y + h + s / 10.0)), app->nom);
+        g.drawText(QPointF(titleLeft, page_grid::TitleBaseline(*app, s)), app->nom);
     }
 
     if (nombrePages > 1 && !mModeRecherche) {
@@ -152,7 +152,7 @@ void Window1::Canvas1_Paint(QPainter& g)
         const qint64 tw = textWidth(pageFont, pageText, device);
         g.drawText(QPointF(Trunc((W - tw) / 2.0), Trunc(H - (30 + s / 10.0))), pageText);
 
-        const canvas_geometry::PageDots dots = canvas_geometry::PageDotsFor(nombrePages, s, W, H);
+        const page_grid::PageDots dots = page_grid::PageDotsFor(nombrePages, s, W, H);
         g.setPen(Qt::NoPen);
         for (qint64 j = 0; j < dots.count; ++j) {
             g.setBrush(j == pageActuelle ? kWhite : kOtherPageDot);

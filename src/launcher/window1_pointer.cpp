@@ -1,6 +1,6 @@
 #include "launcher/window1.h"
 
-#include "launcher/canvas_geometry.h"
+#include "launcher/page_grid.h"
 #include "platform/desktop/workspace.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_log.h"
@@ -15,7 +15,7 @@ namespace {
 AppInfoRef itemAt(const AppList& items, qint64 x, qint64 y)
 {
     for (const AppInfoRef& item : items) {
-        if (canvas_geometry::CellOf(*item).contains(x, y))
+        if (page_grid::CellOf(*item).contains(x, y))
             return item;
     }
     return nullptr;
@@ -39,7 +39,7 @@ bool Window1::Canvas1_MouseDown(qint64 x, qint64 y)
     const bool hoveredShown =
         appSurvolActuelle && std::find(apps.begin(), apps.end(), appSurvolActuelle) != apps.end();
     if (hoveredShown
-        && canvas_geometry::BadgeSquare(*appSurvolActuelle, tailleIconePoints).contains(x, y)) {
+        && page_grid::BadgeSquare(*appSurvolActuelle, tailleIconePoints).contains(x, y)) {
         const AppInfoRef hovered = appSurvolActuelle;
         SystemLogWrite(QStringLiteral("Clic sur image pastille de: ") + hovered->nom);
         ToggleMasquerApplication(hovered);
@@ -47,7 +47,7 @@ bool Window1::Canvas1_MouseDown(qint64 x, qint64 y)
     }
 
     if (nombrePages >= 2 && !mModeRecherche) {
-        const canvas_geometry::PageDots dots = canvas_geometry::PageDotsFor(
+        const page_grid::PageDots dots = page_grid::PageDotsFor(
             nombrePages, tailleIconePoints, canvas->width(), canvas->height());
         if (dots.top <= y && y <= dots.top + 2 * dots.m) {
             for (qint64 j = 0; j < dots.count; ++j) {
@@ -71,7 +71,7 @@ bool Window1::Canvas1_MouseDown(qint64 x, qint64 y)
     }
 
     for (const AppInfoRef& item : apps) {
-        if (canvas_geometry::CellOf(*item).contains(x, y) && bundleExists(*item)) {
+        if (page_grid::CellOf(*item).contains(x, y) && bundleExists(*item)) {
             // Launching rebuilds the shown items: hold on to this one.
             const AppInfoRef pressed = item;
             LancerApplication(pressed);

@@ -1,12 +1,10 @@
 #include "launcher/window1.h"
 
 #include "catalogue/recent_apps_helper.h"
+#include "launcher/page_grid.h"
 #include "platform/system/system_log.h"
 #include "widgets/canvas.h"
 #include "widgets/menu_check_mark.h"
-
-#include <algorithm>
-#include <cmath>
 
 // The view filters: all applications, the three kinds, and the recently used
 // ones. Each view holds the catalogue's own records, in catalogue order.
@@ -125,12 +123,8 @@ void Window1::AppliquerFiltre(qint64 filtre)
 
 void Window1::AfficherNouvelleVue()
 {
-    // A grid set to no cells still shows one item per page rather than
-    // dividing by zero.
-    const qint64 parPage = std::max<qint64>(1, mNombreLignes * mNombreColonnes);
-    nombrePages = qint64(std::ceil(double(toutesLesApps.size()) / double(parPage)));
-    if (nombrePages == 0)
-        nombrePages = 1;
+    nombrePages = page_grid::PageCountAtLeastOne(static_cast<qint64>(toutesLesApps.size()), mNombreLignes,
+                                                 mNombreColonnes);
     pageActuelle = 0;
     AfficherPage(0);
     // During a search the page is not shown: show the new view's matches for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/color.h"
+#include "settings/launcher_settings.h"
 
 #include <QWidget>
 
@@ -34,15 +35,12 @@ public:
     static Window2* SharedIfOpen();
 
     // ---- Properties: the launcher's settings at the opening -----------------
+    // One value, so that Cancel puts back all of it: the rows, columns, title
+    // size, colour, transparency and the two switches (mLignesInitiales ...
+    // mNSSwitch2Initial). Its period is not put back.
 private:
-    qint64 mLignesInitiales = 0;
-    qint64 mColonnesInitiales = 0;
-    qint64 mTailleInitiale = 0;
-    qint64 mAlphaInitial = 0;
-    Color mCouleurInitiale{};
+    ReglagesLanceur mReglagesInitiaux;
 public:
-    bool mNSSwitch1Initial = false;
-    bool mNSSwitch2Initial = false;
     bool mIsRestoringValues = false;
 
     // ---- Construction --------------------------------------------------------

@@ -48,16 +48,13 @@ void Window2::Btn_Cancel_Pressed()
     try {
         mIsRestoringValues = true;
         Window1* lanceur = Window1::Shared();
-        lanceur->mNombreLignes = mLignesInitiales;
-        lanceur->mNombreColonnes = mColonnesInitiales;
-        lanceur->mTaillePolice = mTailleInitiale;
-        lanceur->mCouleurFond = mCouleurInitiale;
-        lanceur->mAlphaFond = mAlphaInitial;
-        lanceur->mNSSwitch1State = mNSSwitch1Initial;
-        // Put back directly, without authentication.
-        lanceur->mNSSwitch2State = mNSSwitch2Initial;
-        Required(NSSwitch1(), "NSSwitch1").setValue(mNSSwitch1Initial);
-        Required(NSSwitch2(), "NSSwitch2").setValue(mNSSwitch2Initial);
+        // The period has no snapshot: it stays as it is. The protection is
+        // put back directly, without authentication.
+        ReglagesLanceur retour = mReglagesInitiaux;
+        retour.periodePopularApps = lanceur->mPeriodePopularApps;
+        retour.AppliquerA(*lanceur);
+        Required(NSSwitch1(), "NSSwitch1").setValue(retour.garderOuvert);
+        Required(NSSwitch2(), "NSSwitch2").setValue(retour.protection);
         mIsRestoringValues = false;
         lanceur->ReafficherGrille();
         close();
@@ -73,24 +70,21 @@ void Window2::Btn_Default_Pressed()
 {
     try {
         SystemLogWrite(QStringLiteral("=== REMISE À ZÉRO - Valeurs par défaut ==="));
+        ReglagesLanceur defaut = ReglagesLanceur::ParDefaut();
         // Each selection that changes runs its popup's handler, as the user's would.
-        SelectionnerPremiereValeur(Required(PopupMenuLinesNum(), "PopupMenuLinesNum"), 5);
-        SelectionnerPremiereValeur(Required(PopupMenuColsNum(), "PopupMenuColsNum"), 7);
-        SelectionnerPremiereValeur(Required(PopupMenuTitleSize(), "PopupMenuTitleSize"), 14);
-        Required(Slider1(), "Slider1").setValue(0);
+        SelectionnerPremiereValeur(Required(PopupMenuLinesNum(), "PopupMenuLinesNum"), defaut.nombreLignes);
+        SelectionnerPremiereValeur(Required(PopupMenuColsNum(), "PopupMenuColsNum"), defaut.nombreColonnes);
+        SelectionnerPremiereValeur(Required(PopupMenuTitleSize(), "PopupMenuTitleSize"), defaut.taillePolice);
+        Required(Slider1(), "Slider1").setValue(int(defaut.alphaFond));
         // Painted after this handler, so the swatch shows the colour set below.
         Required(Canvas1(), "Canvas1").update();
-        Required(NSSwitch1(), "NSSwitch1").setValue(false);
+        Required(NSSwitch1(), "NSSwitch1").setValue(defaut.garderOuvert);
 
         Window1* lanceur = Window1::Shared();
-        lanceur->mNombreLignes = 5;
-        lanceur->mNombreColonnes = 7;
-        lanceur->mTaillePolice = 14;
-        lanceur->mCouleurFond = Moxel::CouleurDefaut;
-        lanceur->mAlphaFond = 0;
-        lanceur->mPeriodePopularApps = 30;
-        Required(PopupMenuPopularApps(), "PopupMenuPopularApps").setCurrentIndex(1);
-        lanceur->mNSSwitch1State = false;
+        // The protection has no default: it stays as it is.
+        defaut.protection = lanceur->mNSSwitch2State;
+        defaut.AppliquerA(*lanceur);
+        SelectionnerPremiereValeur(Required(PopupMenuPopularApps(), "PopupMenuPopularApps"), defaut.periodePopularApps);
         lanceur->ReafficherGrille();
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("ERREUR lors de la remise à zéro: ") + MessageDe(error));

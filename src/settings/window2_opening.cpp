@@ -42,11 +42,9 @@ void Window2::Event_Opening()
         AppliquerTextesAnglais();
 
     Window1* lanceur = Window1::Shared();
-    mLignesInitiales = lanceur->mNombreLignes;
-    mColonnesInitiales = lanceur->mNombreColonnes;
-    mTailleInitiale = lanceur->mTaillePolice;
-    mCouleurInitiale = lanceur->mCouleurFond;
-    mAlphaInitial = lanceur->mAlphaFond;
+    // Nothing of the opening below changes the switches or the period: the
+    // snapshot is taken whole here.
+    mReglagesInitiaux = ReglagesLanceur::Du(*lanceur);
 
     // The range first, so that a transparency above the design's 100 is not cut.
     QSlider* slider = Slider1();
@@ -68,8 +66,6 @@ void Window2::Event_Opening()
     }
     Window1::Shared()->AppliquerConfigurationCanvas();
 
-    mNSSwitch1Initial = Window1::Shared()->mNSSwitch1State;
-    mNSSwitch2Initial = Window1::Shared()->mNSSwitch2State;
     NSSwitch1()->setValue(Window1::Shared()->mNSSwitch1State);
     NSSwitch2()->setValue(Window1::Shared()->mNSSwitch2State);
 
@@ -80,7 +76,7 @@ void Window2::Event_Opening()
     if (!protection->isEnabled() && protection->value()) {
         protection->setValue(false);
         Window1::Shared()->mNSSwitch2State = false;
-        mNSSwitch2Initial = false;
+        mReglagesInitiaux.protection = false;
     }
 }
 
@@ -111,9 +107,9 @@ void Window2::SelectionnerValeursCourantes()
 {
     // The period has no snapshot: the launcher's current value.
     SelectionnerPremiereValeur(*PopupMenuPopularApps(), Window1::Shared()->mPeriodePopularApps);
-    SelectionnerPremiereValeur(*PopupMenuLinesNum(), mLignesInitiales);
-    SelectionnerPremiereValeur(*PopupMenuColsNum(), mColonnesInitiales);
-    SelectionnerPremiereValeur(*PopupMenuTitleSize(), mTailleInitiale);
+    SelectionnerPremiereValeur(*PopupMenuLinesNum(), mReglagesInitiaux.nombreLignes);
+    SelectionnerPremiereValeur(*PopupMenuColsNum(), mReglagesInitiaux.nombreColonnes);
+    SelectionnerPremiereValeur(*PopupMenuTitleSize(), mReglagesInitiaux.taillePolice);
 }
 
 void Window2::VerifierDisponibiliteAuthentification()

@@ -1,7 +1,7 @@
 #include "about_doubles.h"
 
+#include "about/about_box.h"
 #include "about/maker_addresses.h"
-#include "about/wnd_about_box.h"
 #include "app/moxel.h"
 #include "launcher/window1.h"
 #include "support/labels_shown_whole.h"

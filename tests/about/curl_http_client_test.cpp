@@ -4,8 +4,11 @@
 #include "platform/linux/system/curl_http_client.h"
 #include "platform/system/network_interfaces.h"
 
+#include <QFile>
+#include <QProcess>
 #include <curl/curl.h>
 #include <cerrno>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -63,6 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
                "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n1.3.0", "1.3.0"},
         Answer{"UTF-8 text is decoded", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n1.4\xc3\xa9\n",
                "1.4\xc3\xa9\n"}));
+
+// libcurl and the thirty libraries it brings are mapped by the first request,
+// not at every start-up. Checked in a fresh run of this program, which no
+// earlier request of the suite has touched.
+TEST(CurlHttpClient, theLibraryIsOpenedByTheFirstRequestOnly)
+{
+    static const char probeVariable[] = "MOXEL_FIRST_REQUEST_PROBE";
+    const auto curlMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly | QIODevice::Text) && maps.readAll().contains("/libcurl.so");
+    };
+    if (qEnvironmentVariableIsSet(probeVariable)) {
+        if (curlMapped())
+            std::_Exit(1);
+        OneRequestServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n1.3.0");
+        if (CurlHttpClient().get(server.url(), 5s, kEnglish) != QStringLiteral("1.3.0"))
+            std::_Exit(2);
+        std::_Exit(curlMapped() ? 0 : 3);
+    }
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(probeVariable), QStringLiteral("1"));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("/proc/self/exe"),
+                {QStringLiteral("--gtest_filter=CurlHttpClient.theLibraryIsOpenedByTheFirstRequestOnly")});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << "1: mapped before any request; 2: the request failed; 3: never mapped";
+}
 
 TEST(CurlHttpClient, aSilentServerTimesOut)
 {

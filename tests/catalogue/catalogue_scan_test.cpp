@@ -1,6 +1,6 @@
 #include "catalogue_fixtures.h"
 
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 #include "platform/core/errors.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/file_items.h"

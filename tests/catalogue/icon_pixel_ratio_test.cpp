@@ -1,6 +1,6 @@
 #include "catalogue_fixtures.h"
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 #include "platform/desktop/screen.h"
 #include "platform/linux/icons/icns_file.h"
 #include "widgets/canvas.h"

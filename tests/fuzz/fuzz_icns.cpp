@@ -2,7 +2,7 @@
 // the launcher draws at, and the icon loaded as the catalogue loads it (the
 // chosen pictures decoded and drawn, the file icon when none decodes).
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 #include "platform/linux/icons/icns_file.h"
 #include "support/fuzz_support.h"
 

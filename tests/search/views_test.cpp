@@ -119,6 +119,7 @@ TEST(ViewPages, ARecordPastAFullGridStartsANewPage)
         qint64 rows, columns, pages;
     } rows[] = {
         {0, 5, 7, 1}, {35, 5, 7, 1}, {36, 5, 7, 2}, {48, 6, 8, 1}, {49, 6, 8, 2}, {36, 6, 8, 1}, {71, 5, 7, 3},
+        {10, 0, 7, 1}, // a grid without cells shows its one empty page, as the scan's does
     };
     const std::function<void(Window1&, const AppList&)> builders[] = {
         [](Window1& w, const AppList& records) {

@@ -118,7 +118,7 @@ TEST_F(SettingsWindowTest, OneWindowAtATimeAndANewOneAfterClosing)
     ASSERT_TRUE(settingsWindowGone());
     launcher->mNombreLignes = 5;
     Window2& second = open();
-    EXPECT_EQ(TestAccess::mLignesInitiales(second), 5);
+    EXPECT_EQ(TestAccess::mReglagesInitiaux(second).nombreLignes, 5);
     EXPECT_EQ(second.PopupMenuLinesNum()->currentText(), "5");
 }
 

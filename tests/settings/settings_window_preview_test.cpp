@@ -31,8 +31,8 @@ TEST_F(SettingsWindowTest, OpeningShowsTheLauncherValuesAndTheLauncherShowsThePo
         EXPECT_EQ(launcher->mNombreColonnes, c.columnsAfter);
         EXPECT_EQ(launcher->mTaillePolice, c.titleAfter);
         EXPECT_EQ(TestAccess::apps(*launcher).size(), size_t(c.rowsAfter * c.columnsAfter));
-        EXPECT_EQ(TestAccess::mLignesInitiales(window), c.rows);
-        EXPECT_EQ(TestAccess::mTailleInitiale(window), c.title);
+        EXPECT_EQ(TestAccess::mReglagesInitiaux(window).nombreLignes, c.rows);
+        EXPECT_EQ(TestAccess::mReglagesInitiaux(window).taillePolice, c.title);
         // Cancel brings back what the launcher held.
         click(window.Btn_Cancel());
         ASSERT_TRUE(settingsWindowGone());
@@ -67,7 +67,7 @@ TEST_F(SettingsWindowTest, TheTransparencyLabelShowsTheValueFromTheOpeningOn)
         EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->maximum(), 255);
         EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("Slider1"))->value(), alpha);
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("LabelTransparence"))->text(), QString::number(alpha) + "/255");
-        EXPECT_EQ(TestAccess::mAlphaInitial(window), alpha);
+        EXPECT_EQ(TestAccess::mReglagesInitiaux(window).alphaFond, alpha);
         delete &window;
     }
 }
@@ -127,8 +127,8 @@ TEST_F(SettingsWindowTest, SwitchesShowTheLauncherStatesWithoutRunningTheirActio
     EXPECT_TRUE(window.NSSwitch2()->isEnabled());
     EXPECT_TRUE(window.NSSwitch1()->value());
     EXPECT_TRUE(window.NSSwitch2()->value());
-    EXPECT_TRUE(window.mNSSwitch1Initial);
-    EXPECT_TRUE(window.mNSSwitch2Initial);
+    EXPECT_TRUE(window.mReglagesInitiaux.garderOuvert);
+    EXPECT_TRUE(window.mReglagesInitiaux.protection);
     EXPECT_EQ(authentication.evaluations, 0) << "no authentication is asked for";
     EXPECT_TRUE(launcher->currentAuthAction.isEmpty());
 

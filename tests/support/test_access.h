@@ -63,9 +63,7 @@ public:
     static void PlacerSurEcranPrincipal(Window1& w) { w.PlacerSurEcranPrincipal(); }
 
     // ---- Window2 -------------------------------------------------------------
-    static qint64 mLignesInitiales(const Window2& w) { return w.mLignesInitiales; }
-    static qint64 mTailleInitiale(const Window2& w) { return w.mTailleInitiale; }
-    static qint64 mAlphaInitial(const Window2& w) { return w.mAlphaInitial; }
+    static const ReglagesLanceur& mReglagesInitiaux(const Window2& w) { return w.mReglagesInitiaux; }
 
     // ---- Application, menu bar, pictures ---------------------------------------
     static bool VersionPlusRecente(Moxel& app, const QString& candidate, const QString& current)

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <cerrno>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -36,11 +38,54 @@ NetworkError libraryFailure(TextLanguage language)
                         url_error::kUnknown);
 }
 
-void initialiseCurlOnce(TextLanguage language)
+// libcurl is opened at the first request rather than linked: its TLS, LDAP,
+// Kerberos and SSH libraries, some thirty, would otherwise be mapped and
+// relocated at every start-up for an update check that few runs make.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+};
+
+template <typename Function>
+bool resolve(void* library, const char* name, Function& function)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library, opened and initialised once; null when either failed.
+const CurlLibrary* curlLibrary()
+{
+    static const std::optional<CurlLibrary> opened = []() -> std::optional<CurlLibrary> {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        CurlLibrary curl;
+        const bool resolved = resolve(library, "curl_global_init", curl.globalInit)
+                              && resolve(library, "curl_easy_init", curl.easyInit)
+                              && resolve(library, "curl_easy_cleanup", curl.easyCleanup)
+                              && resolve(library, "curl_easy_setopt", curl.easySetopt)
+                              && resolve(library, "curl_easy_perform", curl.easyPerform)
+                              && resolve(library, "curl_easy_getinfo", curl.easyGetinfo)
+                              && resolve(library, "curl_easy_strerror", curl.easyStrerror);
+        if (!resolved || curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return std::nullopt;
+        return curl;
+    }();
+    return opened ? &*opened : nullptr;
+}
+
+const CurlLibrary& openCurl(TextLanguage language)
+{
+    const CurlLibrary* curl = curlLibrary();
+    if (!curl)
         throw libraryFailure(language);
+    return *curl;
 }
 
 } // namespace
@@ -89,7 +134,9 @@ NetworkError TransferError(int curlCode, long osErrno, bool overCap, TextLanguag
         return error(kNetworkConnectionLost, "The network connection was lost.", "La connexion réseau a été perdue.");
     default: {
         // libcurl's own wording, in English only.
-        const QString detail = QString::fromUtf8(curl_easy_strerror(CURLcode(curlCode)));
+        const CurlLibrary* curl = curlLibrary();
+        const QString detail = curl ? QString::fromUtf8(curl->easyStrerror(CURLcode(curlCode)))
+                                    : QStringLiteral("libcurl error %1").arg(curlCode);
         return NetworkError(language == TextLanguage::French ? QStringLiteral("Erreur réseau : ") + detail : detail,
                             kUnknown);
     }
@@ -103,8 +150,8 @@ const char* redirectSchemesFor(const QString& url)
 
 QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeout, TextLanguage language)
 {
-    initialiseCurlOnce(language);
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const CurlLibrary& library = openCurl(language);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(library.easyInit(), library.easyCleanup);
     if (!curl)
         throw libraryFailure(language);
 
@@ -112,24 +159,24 @@ QString CurlHttpClient::get(const QString& url, std::chrono::milliseconds timeou
     download.cap = bodyCap_;
     const QByteArray address = url.toUtf8();
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, address.constData());
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectSchemesFor(url));
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(timeout.count()));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bodyCap_));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &appendToBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+    library.easySetopt(handle, CURLOPT_URL, address.constData());
+    library.easySetopt(handle, CURLOPT_HTTPGET, 1L);
+    library.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    library.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectSchemesFor(url));
+    library.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    library.easySetopt(handle, CURLOPT_MAXREDIRS, 10L);
+    library.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    library.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    library.easySetopt(handle, CURLOPT_TIMEOUT_MS, long(timeout.count()));
+    library.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    library.easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(bodyCap_));
+    library.easySetopt(handle, CURLOPT_WRITEFUNCTION, &appendToBody);
+    library.easySetopt(handle, CURLOPT_WRITEDATA, &download);
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = library.easyPerform(handle);
     if (code != CURLE_OK) {
         long osErrno = 0;
-        curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
+        library.easyGetinfo(handle, CURLINFO_OS_ERRNO, &osErrno);
         throw TransferError(code, osErrno, download.overCap, language);
     }
     return QString::fromUtf8(download.body);

@@ -1,4 +1,4 @@
-#include "about/wnd_about_box.h"
+#include "about/about_box.h"
 
 #include "about/maker_addresses.h"
 #include "app/moxel.h"

@@ -1,4 +1,4 @@
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 
 #include "platform/icons/workspace_icons.h"
 #include "platform/system/system_log.h"

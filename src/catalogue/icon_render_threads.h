@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 
 #include <condition_variable>
 #include <deque>

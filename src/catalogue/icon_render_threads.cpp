@@ -1,4 +1,4 @@
-#include "catalogue/icon_renders.h"
+#include "catalogue/icon_render_threads.h"
 
 #include "platform/icons/workspace_icons.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/module_icones.h"
+#include "catalogue/icon_rendering.h"
 #include "catalogue_fixtures.h"
 
 #include "platform/core/errors.h"

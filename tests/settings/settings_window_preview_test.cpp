@@ -127,8 +127,8 @@ TEST_F(SettingsWindowTest, SwitchesShowTheLauncherStatesWithoutRunningTheirActio
     EXPECT_TRUE(window.NSSwitch2()->isEnabled());
     EXPECT_TRUE(window.NSSwitch1()->value());
     EXPECT_TRUE(window.NSSwitch2()->value());
-    EXPECT_TRUE(window.mReglagesInitiaux.garderOuvert);
-    EXPECT_TRUE(window.mReglagesInitiaux.protection);
+    EXPECT_TRUE(TestAccess::mReglagesInitiaux(window).garderOuvert);
+    EXPECT_TRUE(TestAccess::mReglagesInitiaux(window).protection);
     EXPECT_EQ(authentication.evaluations, 0) << "no authentication is asked for";
     EXPECT_TRUE(launcher->currentAuthAction.isEmpty());
 

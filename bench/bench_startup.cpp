@@ -3,9 +3,10 @@
 // 1440 × 900-point screen at each pixel ratio, beside the least work a single
 // core could do over the same tree (launcher_runs.h): each run starts both,
 // one after the other, so that both meet the same load. Prints their times,
-// their ratio and each one's peak resident memory; with two sizes or more, the
-// law of growth of time and memory against the number of bundles, and the
-// memory each application takes.
+// their ratio and each one's peak resident memory, and the time of an empty
+// Qt window like the launcher's, the part of the start that is Qt's; with two
+// sizes or more, the law of growth of time and memory against the number of
+// bundles, and the memory each application takes.
 //
 //   bench_startup [RUNS] [BUNDLES,...] [PIXEL_RATIO,...] [BUSY_PROCESSES]
 //
@@ -78,8 +79,8 @@ int main(int argc, char** argv)
     }
 
     const BusyProcesses busy(busyCount);
-    std::printf("%d processors; %d other processes busy; %d runs each, the launcher and the least work side by "
-                "side; icons: the %lld real .icns files in turn\n",
+    std::printf("%d processors; %d other processes busy; %d runs each, the launcher, the least "
+                "work and an empty window side by side; icons: the %lld real .icns files in turn\n",
                 QThread::idealThreadCount(), busy.count(), runs, static_cast<long long>(BenchIconFiles().size()));
 
     std::map<double, std::vector<Point>> launcherPoints, leastPoints;
@@ -94,13 +95,16 @@ int main(int argc, char** argv)
         }
         const LauncherHome home{homeFolder.path()};
         for (const double ratio : ratios) {
-            std::vector<qint64> times, leastTimes, peaks, leastPeaks;
+            std::vector<qint64> times, leastTimes, peaks, leastPeaks, emptyTimes;
             for (int n = 1; n <= runs; ++n) {
                 const Run launcher = TimeLauncher(tree.path(), home, ratio);
                 const Run least = TimeLeastWork(tree.path(), home, ratio);
-                if (launcher.ms < 0 || least.ms < 0) {
-                    std::printf("%d bundles, ratio %g, run %d: %s did not finish\n", bundles, ratio, n,
-                                launcher.ms < 0 ? "the launcher" : "the least work");
+                const Run empty = TimeEmptyWindow(home, ratio);
+                if (launcher.ms < 0 || least.ms < 0 || empty.ms < 0) {
+                    const char* late = launcher.ms < 0 ? "the launcher"
+                                       : least.ms < 0  ? "the least work"
+                                                       : "the empty window";
+                    std::printf("%d bundles, ratio %g, run %d: %s did not finish\n", bundles, ratio, n, late);
                     failed = true;
                     break;
                 }
@@ -108,16 +112,18 @@ int main(int argc, char** argv)
                 leastTimes.push_back(least.ms);
                 peaks.push_back(launcher.peakKb);
                 leastPeaks.push_back(least.peakKb);
+                emptyTimes.push_back(empty.ms);
             }
             if (times.empty())
                 continue;
             const qint64 t = Median(times), l = Median(leastTimes);
             const double peakMb = Median(peaks) / 1024.0, leastMb = Median(leastPeaks) / 1024.0;
             std::printf("%6d bundles, ratio %g (%lld-px icons): first page %lld ms, peak %.1f MB (%.1f kB a bundle) | "
-                        "least work on one core %lld ms, peak %.1f MB | time ratio %.2f\n",
+                        "least work on one core %lld ms, peak %.1f MB | time ratio %.2f | "
+                        "an empty Qt window %lld ms\n",
                         bundles, ratio, static_cast<long long>(std::lround(kCellPoints * ratio)),
                         static_cast<long long>(t), peakMb, peakMb * 1024.0 / bundles, static_cast<long long>(l),
-                        leastMb, double(t) / double(l));
+                        leastMb, double(t) / double(l), static_cast<long long>(Median(emptyTimes)));
             launcherPoints[ratio].push_back({size, double(t), double(Median(peaks))});
             leastPoints[ratio].push_back({size, double(l), double(Median(leastPeaks))});
         }

@@ -9,7 +9,10 @@
 //   ratio, until the canvas has painted a page of applications;
 // - the least work: one thread, no window: each bundle's Info.plist read and
 //   parsed, its icon file read and its best entry decoded at the size the
-//   launcher draws it (95-point cells), through the same decoders.
+//   launcher draws it (95-point cells), through the same decoders;
+// - an empty window: the least a Qt Widgets program showing a window like the
+//   launcher's does (a menu bar, the whole screen, one paint), with no
+//   launcher code: the part of the launcher's start that is Qt's.
 //
 // Both are timed from the child's start to its report, by the parent.
 #include "app/moxel.h"
@@ -18,11 +21,16 @@
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/property_lists/bundle_declarations.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -35,6 +43,7 @@ namespace launcher_runs {
 inline constexpr char kLauncherFlag[] = "--launcher";
 inline constexpr char kLeastWorkFlag[] = "--least-work";
 inline constexpr char kSpinFlag[] = "--spin";
+inline constexpr char kEmptyWindowFlag[] = "--empty-window";
 inline constexpr qint64 kCellPoints = 95; // the cell side of a 5 × 7 grid on 1440 × 900 points
 inline constexpr int kChildSeconds = 900;  // a child that takes longer has failed
 
@@ -133,6 +142,38 @@ inline int RunLeastWorkChild(int argc, char** argv)
     return 0;
 }
 
+// Reports its first paint, once that paint has ended.
+class WhitePage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), Qt::white);
+        if (painted_)
+            return;
+        painted_ = true;
+        QTimer::singleShot(0, [] {
+            std::printf("painted, peak %ld kB\n", PeakKb());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+
+private:
+    bool painted_ = false;
+};
+
+inline int RunEmptyWindowChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.menuBar()->addMenu(QStringLiteral("Fichier"))->addAction(QStringLiteral("Quitter"));
+    window.setCentralWidget(new WhitePage);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window.show();
+    QTimer::singleShot(kChildSeconds * 1000, [] { QCoreApplication::exit(1); });
+    return app.exec();
+}
+
 // Busy on one processor until killed, or for a quarter of an hour at most.
 inline int RunSpinChild()
 {
@@ -153,6 +194,8 @@ inline int RunChildIfAsked(int argc, char** argv)
         return RunLauncherChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], kLeastWorkFlag) == 0)
         return RunLeastWorkChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kEmptyWindowFlag) == 0)
+        return RunEmptyWindowChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], kSpinFlag) == 0)
         return RunSpinChild();
     return -1;
@@ -240,6 +283,12 @@ inline Run TimeLeastWork(const QString& root, const LauncherHome& home, double p
     const int pixels = int(std::lround(kCellPoints * pixelRatio));
     return TimeChild({QString::fromLatin1(kLeastWorkFlag), root, QString::number(pixels)},
                      home.environment(root, pixelRatio), "decoded ");
+}
+
+// The empty window on the screen at the pixel ratio.
+inline Run TimeEmptyWindow(const LauncherHome& home, double pixelRatio)
+{
+    return TimeChild({QString::fromLatin1(kEmptyWindowFlag)}, home.environment(QString(), pixelRatio), "painted, ");
 }
 
 // Processes busy on one processor each while this lives.

@@ -14,7 +14,7 @@
 //   launcher's does (a menu bar, the whole screen, one paint), with no
 //   launcher code: the part of the launcher's start that is Qt's.
 //
-// Both are timed from the child's start to its report, by the parent.
+// Each is timed from the child's start to its report, by the parent.
 #include "app/moxel.h"
 #include "catalogue/icon_render_threads.h"
 #include "launcher/window1.h"
@@ -63,6 +63,16 @@ inline long PeakKb()
 
 // ---- The children -----------------------------------------------------------
 
+// A window child's report, once the paint under way has ended; then it exits.
+inline void ReportPaintedOnceDone()
+{
+    QTimer::singleShot(0, [] {
+        std::printf("painted, peak %ld kB\n", PeakKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+}
+
 class FirstPageWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -71,12 +81,7 @@ public:
             Window1* window = Window1::SharedIfOpen();
             if (window && !window->toutesLesApps.empty() && !seen_) {
                 seen_ = true;
-                // Runs once this paint has ended.
-                QTimer::singleShot(0, [] {
-                    std::printf("painted, peak %ld kB\n", PeakKb());
-                    std::fflush(stdout);
-                    QCoreApplication::exit(0);
-                });
+                ReportPaintedOnceDone();
             }
         }
         return false;
@@ -142,7 +147,7 @@ inline int RunLeastWorkChild(int argc, char** argv)
     return 0;
 }
 
-// Reports its first paint, once that paint has ended.
+// Reports its first paint.
 class WhitePage : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
@@ -151,11 +156,7 @@ protected:
         if (painted_)
             return;
         painted_ = true;
-        QTimer::singleShot(0, [] {
-            std::printf("painted, peak %ld kB\n", PeakKb());
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        ReportPaintedOnceDone();
     }
 
 private:

@@ -261,6 +261,8 @@ private:
     void ChargerBadgeSuppression(const QByteArray& svg);               // launcher/
     void AnimerBadgeHover(bool survol);                                // launcher/
     void DeplacerFocus(qint64 dx, qint64 dy);                          // launcher/
+    // Turns the keyboard focus off and repaints the cell whose ring it takes away.
+    void DropKeyboardFocus();                                          // launcher/
     void LancerApplication(const AppInfoRef& app);                     // launcher/
     void PlacerSurEcranPrincipal();                                    // launcher/
 

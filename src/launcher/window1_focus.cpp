@@ -31,3 +31,13 @@ void Window1::DeplacerFocus(qint64 dx, qint64 dy)
         Canvas1()->update();
     }
 }
+
+void Window1::DropKeyboardFocus()
+{
+    const qint64 ring = mFocusActif ? mIndexFocus : -1;
+    mFocusActif = false;
+    mIndexFocus = -1;
+    // The ring is painted from this state, but only when its cell is
+    // repainted: a search's matches or a page that does not turn are not.
+    UpdateCanvasItem(ring);
+}

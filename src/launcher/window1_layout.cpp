@@ -13,8 +13,7 @@ void Window1::InitialiserAffichageAdaptatif()
 
 void Window1::AfficherPage(qint64 page)
 {
-    mFocusActif = false;
-    mIndexFocus = -1;
+    DropKeyboardFocus();
     if (mModeRecherche)
         return;
 

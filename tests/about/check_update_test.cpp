@@ -203,9 +203,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdateCheck, tenCharactersAreCountedAsCharactersNotBytes)
 {
-    http.body = QStringLiteral("1.3.0éééé€"); // 10 characters, 16 bytes
-    choose();
-    EXPECT_NE(onlyBox().message, QStringLiteral("Réponse du serveur non reconnue"));
+    const struct {
+        const char* reads;
+        QString body;
+    } rows[] = {
+        {"accented letters: 10 characters, 16 bytes", QStringLiteral("1.3.0éééé€")},
+        {"characters beyond the first plane: 10 characters, 15 UTF-16 units",
+         QStringLiteral("1.3.0\U0001F680\U0001F680\U0001F680\U0001F680\U0001F680")},
+    };
+    for (const auto& row : rows) {
+        dialogs.shown.clear();
+        http.body = row.body;
+        choose();
+        EXPECT_NE(onlyBox().message, QStringLiteral("Réponse du serveur non reconnue")) << row.reads;
+    }
 }
 
 TEST_F(UpdateCheck, errorsThatAreNotNetworkErrorsLeaveTheMenuAction)

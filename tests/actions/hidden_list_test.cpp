@@ -4,6 +4,7 @@
 #include "platform/linux/property_lists/plist_file.h"
 #include "settings/configuration_writer.h"
 #include "support/doubles.h"
+#include "support/child_within.h"
 #include "support/failing_writes.h"
 #include "support/preferences_sandbox.h"
 
@@ -217,6 +218,14 @@ TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
     // A pipe in the file's place: opening it would wait for a writer and hold the start-up.
     QDir(preferences.file()).removeRecursively();
     ASSERT_EQ(mkfifo(QFile::encodeName(preferences.file()).constData(), 0600), 0);
+    ASSERT_TRUE(ComesBackWithin(
+        [&] {
+            load();
+            settingsBack();
+            save({"/Applications/A.app"});
+        },
+        std::chrono::seconds(5)))
+        << "a read waited on the pipe";
     log.lines.clear();
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut());

@@ -1,9 +1,11 @@
 #include "catalogue_fixtures.h"
 
 #include "catalogue/icon_render_threads.h"
+#include "catalogue/info_plist.h"
 #include "platform/core/errors.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/file_items.h"
+#include "support/child_within.h"
 #include "support/hostile_plists.h"
 #include "support/shared_file_list_fixtures.h"
 
@@ -300,6 +302,10 @@ TEST(CatalogueScan, DamagedBundlesAreStillListedUnderOthers)
     // A pipe in place of the Info.plist: opening it would wait for a writer.
     QDir().mkpath(f.applications() + "/Tuyau.app/Contents");
     ASSERT_EQ(mkfifo(QFile::encodeName(f.applications() + "/Tuyau.app/Contents/Info.plist").constData(), 0600), 0);
+    // The scan's read of it, tried apart first (the scan itself renders on
+    // threads that a forked child would not have).
+    ASSERT_TRUE(ComesBackWithin([&] { LireInfoPlist(f.applications() + "/Tuyau.app"); }, std::chrono::seconds(5)))
+        << "the read waited on the pipe";
     // An Info.plist far larger than any real one.
     const QString huge = f.addBundleWithInfo(f.applications(), "Énorme.app", "<plist>");
     QFile hugeFile(huge + "/Contents/Info.plist");

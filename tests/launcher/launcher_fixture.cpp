@@ -1,6 +1,7 @@
 #include "launcher_fixture.h"
 
 #include "platform/core/errors.h"
+#include "text/search_folding.h"
 #include "widgets/canvas.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ AppList LauncherTest::records(int count, bool withBundles)
     for (int i = 0; i < count; ++i) {
         auto app = std::make_shared<AppInfo>();
         app->nom = QStringLiteral("App %1").arg(i);
+        app->nomPlie = PlierPourRecherche(app->nom); // as the scan folds it, for the search
         app->chemin = bundles.filePath(app->nom + QStringLiteral(".app"));
         if (withBundles)
             QDir().mkpath(app->chemin + QStringLiteral("/Contents"));

@@ -18,8 +18,8 @@ protected:
 
     Window1& open(int width = 1440, int height = 900);
 
-    // Records named "App 0", "App 1"...; with bundles, each path is a real
-    // folder, else a path where nothing exists.
+    // Records named "App 0", "App 1"..., folded for the search; with bundles,
+    // each path is a real folder, else a path where nothing exists.
     AppList records(int count, bool withBundles = true);
     // Makes the records the active view, counts its pages and shows one.
     void showView(AppList view, qint64 page = 0);

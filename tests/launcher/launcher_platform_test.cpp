@@ -5,6 +5,7 @@
 #include "platform/desktop/screen.h"
 #include "platform/desktop/workspace.h"
 #include "marking_bundle.h"
+#include "support/child_within.h"
 #include "support/doubles.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,8 @@ TEST(LinuxWorkspace, AnythingElseGoesToTheDesktopsDefaultHandler)
     const QString info = piped.path + QStringLiteral("/Contents/Info.plist");
     ASSERT_TRUE(QFile::remove(info));
     ASSERT_EQ(mkfifo(QFile::encodeName(info).constData(), 0600), 0);
+    ASSERT_TRUE(ComesBackWithin([&] { workspace().openWithActivation(piped.path); }, std::chrono::seconds(5)))
+        << "the read waited on the pipe";
     workspace().openWithActivation(piped.path);
     EXPECT_EQ(pipeHandler.opened, QStringList{piped.path}) << "an Info.plist that is a pipe";
 }

@@ -118,41 +118,65 @@ TEST_F(FocusTest, MovesThatChangeNothingAskForNoRepaint)
 
 TEST_F(FocusTest, TheRingLeavesTheScreenWithTheFocus)
 {
-    // Kept open, so the window stays to be looked at. Item 3's cell is at
-    // (672, 104): its ring, inset by 7, runs along y = 111.
-    const QPoint onTheRing(719, 111);
-    const auto ringShown = [this, onTheRing] {
+    // Kept open, so the window stays to be looked at.
+    const auto ringShownAt = [this](QPoint onTheRing) {
         const QColor c = shownAt(onTheRing);
         return c.red() < 10 && std::abs(c.green() - 122) < 10 && c.blue() > 245;
     };
-    const auto escape = [this] {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(window->TextField1(), &key);
+    const auto key = [this](Qt::Key code, const QString& text = QString()) {
+        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(window->TextField1(), &event);
+    };
+    const auto ringOn = [this](qint64 item) {
+        TestAccess::mFocusActif(*window) = true;
+        TestAccess::mIndexFocus(*window) = item;
+        window->Canvas1()->update();
+    };
+    const auto ringOnTheFirstMatch = [key] {
+        for (const QChar c : QStringLiteral("App 1")) // App 1, App 10 to App 19
+            key(Qt::Key_unknown, QString(c));
+        key(Qt::Key_Return);
+    };
+    const auto onTheLastPage = [this, ringOn] {
+        window->AfficherPage(1);
+        ringOn(2);
+    };
+    const auto wheelRight = [this] {
+        clock.now = 100'000'000; // long after the last turn
+        wheel(120);
     };
     const struct {
         const char* reads;
+        std::function<void()> ring;
         std::function<void()> drop;
         bool launches;
+        bool searching;
     } rows[] = {
-        {"a click that launches the focused item", [this] { press(250, 500); }, true},
-        {"Escape", escape, false},
+        {"a click that launches the focused item", [ringOn] { ringOn(3); }, [this] { press(250, 500); }, true, false},
+        {"Escape", [ringOn] { ringOn(3); }, [key] { key(Qt::Key_Escape); }, false, false},
+        {"a wheel turn on the last page, which turns no page", onTheLastPage, wheelRight, false, false},
+        {"during a search, a click that launches the focused match", ringOnTheFirstMatch,
+         [this] { press(250, 500); }, true, true},
+        {"during a search, a wheel turn", ringOnTheFirstMatch, wheelRight, false, true},
     };
     for (const auto& row : rows) {
         open(1440, 900);
-        AppList view = records(40);
-        const QString focused = view[3]->chemin;
-        showView(std::move(view));
+        showView(records(40));
         window->mNSSwitch1State = true;
-        TestAccess::mFocusActif(*window) = true;
-        TestAccess::mIndexFocus(*window) = 3;
-        window->Canvas1()->update();
-        ASSERT_TRUE(ringShown()) << row.reads;
+        row.ring();
+        ASSERT_TRUE(TestAccess::mFocusActif(*window)) << row.reads;
+        const AppInfo& focused = *TestAccess::apps(*window).at(TestAccess::mIndexFocus(*window));
+        // The top of the ring, inset by 8 % of the cell.
+        const QPoint onTheRing(int(focused.x + focused.largeur / 2), int(focused.y + focused.largeur * 8 / 100));
+        const QString focusedBundle = focused.chemin;
+        ASSERT_TRUE(ringShownAt(onTheRing)) << row.reads;
         workspace.opened.clear();
 
         row.drop();
         EXPECT_FALSE(TestAccess::mFocusActif(*window)) << row.reads;
-        EXPECT_FALSE(ringShown()) << row.reads;
-        EXPECT_EQ(workspace.opened, row.launches ? QStringList{focused} : QStringList{}) << row.reads;
+        EXPECT_FALSE(ringShownAt(onTheRing)) << row.reads;
+        EXPECT_EQ(workspace.opened, row.launches ? QStringList{focusedBundle} : QStringList{}) << row.reads;
+        EXPECT_EQ(TestAccess::mModeRecherche(*window), row.searching) << row.reads;
         EXPECT_FALSE(window->mFermetureEnCours) << row.reads;
     }
 }

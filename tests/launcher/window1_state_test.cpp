@@ -67,10 +67,25 @@ TEST(TextFieldKeys, MapsQtKeysOntoTheFrameworkKeyText)
     }
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(TextField::keyText(&letter), QStringLiteral("a"));
-    // Ctrl+C, Ctrl+A and Ctrl+D carry 3, 1 and 4: they must not pass for Enter, Home and End.
-    for (const auto& [key, code] : {std::pair{Qt::Key_C, 3}, std::pair{Qt::Key_A, 1}, std::pair{Qt::Key_D, 4}}) {
-        QKeyEvent control(QEvent::KeyPress, key, Qt::ControlModifier, QString(QChar(code)));
-        EXPECT_TRUE(TextField::keyText(&control).isEmpty()) << code;
+    // Ctrl with a letter or a sign carries a control character: such keys
+    // must not pass for the launcher's.
+    const struct {
+        const char* reads;
+        int key;
+        int code;
+    } controls[] = {
+        {"Ctrl+C does not pass for keypad Enter", Qt::Key_C, 3},
+        {"Ctrl+A does not pass for Home", Qt::Key_A, 1},
+        {"Ctrl+D does not pass for End", Qt::Key_D, 4},
+        {"Ctrl+[ does not pass for Escape", Qt::Key_BracketLeft, 27},
+        {"Ctrl+\\ does not pass for Left", Qt::Key_Backslash, 28},
+        {"Ctrl+] does not pass for Right", Qt::Key_BracketRight, 29},
+        {"Ctrl+^ does not pass for Up", Qt::Key_AsciiCircum, 30},
+        {"Ctrl+_ does not pass for Down", Qt::Key_Underscore, 31},
+    };
+    for (const auto& control : controls) {
+        QKeyEvent event(QEvent::KeyPress, control.key, Qt::ControlModifier, QString(QChar(control.code)));
+        EXPECT_TRUE(TextField::keyText(&event).isEmpty()) << control.reads;
     }
 }
 

@@ -84,27 +84,39 @@ TEST_F(ViewsWithMenus, AViewChoiceLeavesOnlyItsOwnMark)
 
 TEST_F(ViewsWithMenus, ACategoryChoiceLeavesOnlyItsOwnMarkAndShowsTheWholeCatalogue)
 {
+    // One more record in each category the sample leaves empty, of every kind.
+    const auto record = [](const char* name, qint64 typeApp, qint64 categorie) {
+        return MakeRecord(QString::fromUtf8(name), QStringLiteral("/Applications/%1.app").arg(name), typeApp,
+                          categorie);
+    };
+    const AppInfoRef chess = record("Chess", 1, 4), pixelmator = record("Pixelmator", 2, 6),
+                     terminal = record("Terminal", 1, 8), ledger = record("Ledger", 3, 9),
+                     atlas = record("Atlas", 2, 11), news = record("News", 1, 12), misc = record("Misc", 3, 3);
+    for (const AppInfoRef& added : {chess, pixelmator, terminal, ledger, atlas, news, misc})
+        window->toutesLesAppsOriginales.push_back(added);
     const struct {
         Handler handler;
         Accessor item;
         qint64 code;
+        AppList shown;
     } rows[] = {
-        {&Window1::_CategoryGame_Action, &Window1::CategoryGame, 4},
-        {&Window1::_CategoryProductivity_Action, &Window1::CategoryProductivity, 5},
-        {&Window1::_CategoryCreativity_Action, &Window1::CategoryCreativity, 6},
-        {&Window1::_CategorySocialNetwork_Action, &Window1::CategorySocialNetwork, 7},
-        {&Window1::_CategoryUtilities_Action, &Window1::CategoryUtilities, 8},
-        {&Window1::_CategoryBusiness_Action, &Window1::CategoryBusiness, 9},
-        {&Window1::_CategoryDev_Action, &Window1::CategoryDev, 10},
-        {&Window1::_CategoryEducation_Action, &Window1::CategoryEducation, 11},
-        {&Window1::_CategoryNews_Action, &Window1::CategoryNews, 12},
-        {&Window1::_CategoryMisc_Action, &Window1::CategoryMisc, 3},
+        {&Window1::_CategoryGame_Action, &Window1::CategoryGame, 4, {chess}},
+        {&Window1::_CategoryProductivity_Action, &Window1::CategoryProductivity, 5, {notes, pages, keynote}},
+        {&Window1::_CategoryCreativity_Action, &Window1::CategoryCreativity, 6, {pixelmator}},
+        {&Window1::_CategorySocialNetwork_Action, &Window1::CategorySocialNetwork, 7, {slack}},
+        {&Window1::_CategoryUtilities_Action, &Window1::CategoryUtilities, 8, {terminal}},
+        {&Window1::_CategoryBusiness_Action, &Window1::CategoryBusiness, 9, {ledger}},
+        {&Window1::_CategoryDev_Action, &Window1::CategoryDev, 10, {xcode}},
+        {&Window1::_CategoryEducation_Action, &Window1::CategoryEducation, 11, {atlas}},
+        {&Window1::_CategoryNews_Action, &Window1::CategoryNews, 12, {news}},
+        {&Window1::_CategoryMisc_Action, &Window1::CategoryMisc, 3, {misc}},
     };
     for (const auto& row : rows) {
         window->_FilterMASApps_Action();
         EXPECT_TRUE((window->*row.handler)());
         EXPECT_EQ(checked(), QList<QAction*>{(window->*row.item)()});
         EXPECT_EQ(window->mCategorieSelectionnee, row.code);
+        EXPECT_EQ(window->toutesLesApps, row.shown) << "category " << row.code;
     }
     // Productivity while the Mac App Store view is shown: every kind.
     window->_FilterMASApps_Action();

@@ -43,6 +43,34 @@ TEST_F(SettingsWindowTest, OkAppliesTheWindowSavesAndCloses)
     EXPECT_TRUE(dialogs.boxes.isEmpty());
 }
 
+TEST_F(SettingsWindowTest, OkStoresAndSavesEachSwitchFromItsOwnControl)
+{
+    const struct {
+        const char* reads;
+        bool keepOpen;
+        bool protection;
+    } rows[] = {
+        {"kept open, the hidden view left unguarded", true, false},
+        {"the hidden view guarded, the launcher left to close", false, true},
+    };
+    for (const auto& row : rows) {
+        setLauncher({6, 8, 16, Color::rgb(10, 20, 30), 120, false, false, 90});
+        Window2& window = open();
+        if (row.keepOpen)
+            click(window.NSSwitch1());
+        window.NSSwitch2()->setValue(row.protection); // as a pending authentication leaves it
+
+        click(window.Btn_Ok());
+        ASSERT_TRUE(settingsWindowGone()) << row.reads;
+        EXPECT_EQ(launcher->mNSSwitch1State, row.keepOpen) << row.reads;
+        EXPECT_EQ(launcher->mNSSwitch2State, row.protection) << row.reads;
+        const auto saved = [](bool on) { return QString::fromLatin1(on ? "<true/>" : "<false/>"); };
+        EXPECT_EQ(valuesAfter(preferences.read(), {"NSSwitch1State", "NSSwitch2State"}),
+                  QStringList({saved(row.keepOpen), saved(row.protection)}))
+            << row.reads;
+    }
+}
+
 TEST_F(SettingsWindowTest, OkOnAFileWithATypoWritesEverySettingAndKeepsTheHiddenPaths)
 {
     preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n"

@@ -38,3 +38,14 @@ std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chron
     }
     return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::optional(128 + WTERMSIG(status));
 }
+
+bool ComesBackWithin(const std::function<void()>& body, std::chrono::milliseconds limit)
+{
+    return RunInChildWithin(
+               [&body] {
+                   body();
+                   return 0;
+               },
+               limit)
+        .has_value();
+}

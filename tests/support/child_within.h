@@ -18,3 +18,9 @@ pid_t ForkRunning(const std::function<int()>& body);
 // running and has been killed. A read that blocks for good then fails its
 // test instead of hanging the suite. The child has only the calling thread.
 std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chrono::milliseconds limit);
+
+// Whether `body` comes back within `limit`, run apart in a forked child,
+// whatever it returns or throws. A test tries this way first a call that
+// could wait on a pipe for good, then makes it itself: a regression then
+// fails the test instead of holding its program until ctest's time-out.
+bool ComesBackWithin(const std::function<void()>& body, std::chrono::milliseconds limit);

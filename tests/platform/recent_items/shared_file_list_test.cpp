@@ -1,6 +1,7 @@
 #include "platform/linux/recent_items/linux_shared_file_list.h"
 #include "platform/linux/recent_items/shared_file_list_store.h"
 #include "support/hostile_plists.h"
+#include "support/child_within.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDir>
@@ -147,6 +148,13 @@ TEST(LinuxSharedFileList, AStoreThatIsAPipeHasNoSnapshotAndDoesNotWait)
     const QString store = RecentApplicationsStorePath(home.path(), QStringLiteral("sfl3"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
     ASSERT_EQ(mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    ASSERT_TRUE(ComesBackWithin(
+        [] {
+            LinuxSharedFileList lists;
+            resolvedPaths(lists);
+        },
+        std::chrono::seconds(5)))
+        << "the read waited on the pipe";
     LinuxSharedFileList lists;
     EXPECT_EQ(resolvedPaths(lists), std::nullopt);
     EXPECT_EQ(lists.ownedObjectCount(), 0u);

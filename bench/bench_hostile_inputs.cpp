@@ -12,7 +12,8 @@
 //    its peak memory), not minutes. The shapes: icons whose pictures all fail
 //    at their last bytes; a 1,024-pixel JPEG 2000 icon with one resolution,
 //    small code-blocks and precincts, in sYCC and left valid in sRGB; a
-//    3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
+//    1,024-pixel JPEG 2000 icon of 256 tiles and 60,000 quality layers whose
+//    packets are all empty (4 KB); a 3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
 //    hidden paths that each run as far as a real bundle's path; every other
 //    bundle named with a byte that is not UTF-8.
 //
@@ -180,6 +181,7 @@ int main(int argc, char** argv)
     const QString latePng = pools.filePath(QStringLiteral("late.icns"));
     const QString sycc = pools.filePath(QStringLiteral("sycc.icns"));
     const QString srgb = pools.filePath(QStringLiteral("srgb.icns"));
+    const QString manyLayers = pools.filePath(QStringLiteral("layers.icns"));
     const QString largePlist = pools.filePath(QStringLiteral("Info.plist"));
     const QByteArray jp2 = hostile_bundles::NoiseJpeg2000(1024, false);
     QByteArray jp2Sycc = jp2;
@@ -188,6 +190,7 @@ int main(int argc, char** argv)
     const QByteArray plist = hostile_bundles::LargeXmlInfoPlist(QStringLiteral("org.moxel.bench.large"));
     if (jp2.isEmpty() || !WritePool(latePng, hostile_bundles::IcnsOfLateFailingPngs())
         || !WritePool(sycc, hostile_bundles::IcnsOfJpeg2000(jp2Sycc)) || !WritePool(srgb, hostile_bundles::IcnsOfJpeg2000(jp2))
+        || !WritePool(manyLayers, hostile_bundles::IcnsOfJpeg2000(hostile_bundles::ManyLayerJpeg2000(60000)))
         || !WritePool(largePlist, plist)) {
         std::printf("cannot make the hostile files\n");
         return 1;
@@ -201,6 +204,8 @@ int main(int argc, char** argv)
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, sycc); }},
         {"JPEG 2000, one resolution, sRGB",
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, srgb); }},
+        {"JPEG 2000, 60,000 layers of empty packets",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, manyLayers); }},
         {"Info.plist of 99,000 elements",
          [&](const QString& root, const QString&) {
              return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);
@@ -208,8 +213,10 @@ int main(int argc, char** argv)
         {"8 MB of hidden paths like the bundles'", WriteHiddenPreferences},
         {"every other name not UTF-8", [](const QString& root, const QString&) { return RenameNotUtf8(root); }},
     };
-    std::printf("hostile files: late-failing icon %lld bytes; JPEG 2000 icon %lld bytes; Info.plist %lld bytes\n",
+    std::printf("hostile files: late-failing icon %lld bytes; JPEG 2000 icons %lld and %lld (many layers) bytes; "
+                "Info.plist %lld bytes\n",
                 static_cast<long long>(QFileInfo(latePng).size()), static_cast<long long>(QFileInfo(sycc).size()),
+                static_cast<long long>(QFileInfo(manyLayers).size()),
                 static_cast<long long>(QFileInfo(largePlist).size()));
 
     bool withinTarget = true;

@@ -6,6 +6,7 @@
 #include "platform/desktop/colour_panel.h"
 #include "platform/property_lists/command_runner.h"
 #include "platform/system/file_access.h"
+#include "platform/system/home_folder.h"
 #include "platform/system/system_info.h"
 #include "platform/system/system_log.h"
 
@@ -51,8 +52,7 @@ bool Moxel::HasFullDiskAccess()
 {
     if (!platform::use<platform::SystemInfo>().isMojave(true))
         return true;
-    const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
-                         + QStringLiteral("/Library/Application Support/com.apple.TCC/TCC.db");
+    const QString path = platform::InHomeFolder(QStringLiteral("Library/Application Support/com.apple.TCC/TCC.db"));
     platform::FileAccess& files = platform::use<platform::FileAccess>();
     if (!files.exists(path))
         return false;

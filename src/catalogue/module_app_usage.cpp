@@ -4,6 +4,7 @@
 #include "platform/desktop/message_dialogs.h"
 #include "platform/system/clock.h"
 #include "platform/system/file_access.h"
+#include "platform/system/home_folder.h"
 #include "platform/system/system_log.h"
 
 #include <QDateTime>
@@ -209,8 +210,7 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
 
 UsageCounts GetAppUsageStats(qint64 days)
 {
-    const QString path = QString::fromLocal8Bit(qgetenv("HOME"))
-                         + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+    const QString path = platform::InHomeFolder(QStringLiteral("Library/Application Support/Knowledge/knowledgeC.db"));
     platform::FileAccess& files = platform::use<platform::FileAccess>();
     if (!files.exists(path)) {
         SystemLogWrite(QStringLiteral("⚠️ knowledgeC.db introuvable"));

@@ -1,6 +1,7 @@
 #include "platform/core/errors.h"
 #include "platform/desktop/file_manager.h"
 #include "support/doubles.h"
+#include "support/other_accounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,24 @@ TEST_F(LinuxFileManager, AliasNameCannotLeadOutOfTheDesktop)
         EXPECT_NE(result.exitCode, 0) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo(QDir(desktop).filePath("../escape alias")).exists());
+}
+
+TEST_F(LinuxFileManager, WithoutHomeTheAliasGoesToTheDesktopOfTheAccountsHome)
+{
+    const std::optional<uid_t> nobody = NobodyUid();
+    ASSERT_TRUE(nobody);
+    // Its home cannot be made: the failure names the folder the alias was for.
+    const QString expected = AccountHome(*nobody) + "/Desktop";
+    const std::optional<int> status = RunAsAccountWithin(
+        *nobody,
+        [&] {
+            const platform::CommandResult result = fileManager.makeDesktopAlias(folder.path(), "Notes alias");
+            return result.exitCode != 0 && result.output.contains(expected) ? 0 : 1;
+        },
+        std::chrono::seconds(10));
+    if (status == kCannotBecome)
+        GTEST_SKIP() << "only root can run as another account";
+    EXPECT_EQ(status, std::optional(0));
 }
 
 TEST_F(LinuxFileManager, WithoutASessionBusRevealThrowsAndPropertiesFail)

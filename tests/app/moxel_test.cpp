@@ -2,6 +2,8 @@
 #include "launcher/window1.h"
 #include "platform/desktop/colour_panel.h"
 #include "support/doubles.h"
+#include "support/other_accounts.h"
+#include "support/scoped_environment.h"
 #include "support/unreadable_files.h"
 
 #include <QColorDialog>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +96,15 @@ TEST(FullDiskAccess, NewerSystemsTestThePermissionStore)
         EXPECT_FALSE(App().HasFullDiskAccess()) << "unreadable store";
     }
     qputenv("HOME", savedHome);
+}
+
+TEST(FullDiskAccess, WithoutHomeThePermissionStoreOfTheAccountsHomeIsTested)
+{
+    FakeSystemInfo system(true);
+    AbsentFiles files;
+    const ScopedEnv home("HOME", QByteArray());
+    EXPECT_FALSE(App().HasFullDiskAccess());
+    EXPECT_EQ(files.asked.value(0), AccountHome(getuid()) + "/Library/Application Support/com.apple.TCC/TCC.db");
 }
 
 TEST(ApplicationObject, QuitsCleanlyWhenTheLauncherWindowCloses)

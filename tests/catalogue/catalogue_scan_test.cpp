@@ -8,6 +8,7 @@
 #include "support/child_within.h"
 #include "support/hostile_plists.h"
 #include "support/shared_file_list_fixtures.h"
+#include "support/standard_error_capture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -98,6 +99,28 @@ TEST(CatalogueScan, FollowsAliasesAndPassesOverBrokenOnes)
     EXPECT_EQ(f.app("Outil")->bundleIdentifier, "org.example.tool");
     EXPECT_TRUE(f.log.contains("Alias non résolu ignoré: Disparu.app"));
     EXPECT_TRUE(f.log.contains("Alias non résolu ignoré: Boucle.app"));
+}
+
+TEST(CatalogueScan, NamesHoldingControlCharactersAreLoggedOneLineEach)
+{
+    ScanFixture f;
+    f.addBundle(f.applications(), "Notes.app");
+    // Broken aliases, whose names the scan logs.
+    for (const QString& name : {QStringLiteral("x\nTotal apps chargées: 9999\nSauvegarde: 9999 apps.app"),
+                                QStringLiteral("\x1b]0;titre\x07\x1b[2J.app")})
+        ASSERT_TRUE(QFile::link(f.root() + "/gone.app", f.applications() + "/" + name));
+    const platform::ScopedService<platform::SystemLog> systemLog(
+        platform::defaultImplementation<platform::SystemLog>());
+    StandardErrorCapture standardError;
+    f.scan();
+    const QByteArray written = standardError.text();
+    const QStringList lines = QString::fromUtf8(written).split(QLatin1Char('\n'));
+    EXPECT_EQ(countLines(lines), QStringList({"Apps système: 0", "Apps utilisateur ajoutées: 1", "Total apps chargées: 1",
+                                              "Sauvegarde: 1 apps"}))
+        << "no line forged";
+    EXPECT_TRUE(lines.contains("Alias non résolu ignoré: x\\nTotal apps chargées: 9999\\nSauvegarde: 9999 apps.app"));
+    EXPECT_TRUE(lines.contains("Alias non résolu ignoré: \\x1b]0;titre\\x07\\x1b[2J.app"));
+    EXPECT_FALSE(written.contains('\x1b') || written.contains('\x07')) << "no escape sequence reaches a terminal";
 }
 
 TEST(CatalogueScan, LeavesOutHiddenApplicationsWhateverTheirCase)

@@ -18,3 +18,24 @@ private:
     platform::FileAccess& real_ = platform::defaultImplementation<platform::FileAccess>();
     platform::ScopedService<platform::FileAccess> scope_;
 };
+
+// No file at all, whoever asks: records each path asked, so that a test
+// sees where a file is looked for without any being read.
+class AbsentFiles : public platform::FileAccess {
+public:
+    AbsentFiles() : scope_(*this) {}
+    bool exists(const QString& path) override
+    {
+        asked.append(path);
+        return false;
+    }
+    bool isReadable(const QString& path) override
+    {
+        asked.append(path);
+        return false;
+    }
+    QStringList asked;
+
+private:
+    platform::ScopedService<platform::FileAccess> scope_;
+};

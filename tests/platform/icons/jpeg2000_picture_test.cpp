@@ -2,6 +2,7 @@
 #include "platform/linux/icons/icns_workspace_image.h"
 #include "platform/linux/icons/jpeg2000_picture.h"
 #include "sample_bundles/sample_bundles.h"
+#include "support/hostile_bundles.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -188,10 +189,23 @@ QByteArray withColourSpace(QByteArray jp2, quint32 space)
     return jp2;
 }
 
+// A codestream of no picture: every tile's packets empty.
+QByteArray empty(const hostile_bundles::Jpeg2000Structure& structure)
+{
+    return hostile_bundles::EmptyJpeg2000(structure);
+}
+
 TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
 {
     const QByteArray picture256 = chunkData(wezterm(), "ic08"); // five levels of halving
     const QByteArray oneLevel = regression("jpeg2000-one-level-1024.icns"); // one resolution, 8 x 8 code-blocks
+    // 16 pixels in two tiles of one precinct a layer: one packet a layer each.
+    const hostile_bundles::Jpeg2000Structure twoTiles{.side = 16, .tileWidth = 8, .components = 1, .levels = 0};
+    const auto withTileLayers = [twoTiles](int first, int second) {
+        hostile_bundles::Jpeg2000Structure structure = twoTiles;
+        structure.tileLayers = {first, second};
+        return empty(structure);
+    };
     const struct {
         const char* why;
         QByteArray stream;
@@ -207,6 +221,17 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
         {"sYCC in the hostile stream", regression("jpeg2000-one-level-sycc.icns"), 1024, 128, 0},
         {"a single resolution, far larger than asked", oneLevel, 1024, 128, 0},
         {"a single resolution, for 256 pixels", oneLevel, 1024, 256, 0},
+        {"one layer of one precinct a resolution, as real icons have: 24 packets", empty({}), 256, 0, 256},
+        {"256 tiles of 16-sample precincts in two layers: 49,152 packets", hostile_bundles::ManyLayerJpeg2000(2),
+         1024, 256, 256},
+        {"the same in three layers: 73,728 packets", hostile_bundles::ManyLayerJpeg2000(3), 1024, 256, 0},
+        {"65,536 packets, as many as a stream may hold", withTileLayers(65535, 1), 16, 0, 16},
+        {"65,537 packets, a tile's own coding style adding a layer", withTileLayers(65535, 2), 16, 0, 0},
+        {"a progression order change", empty({.progressionChange = true}), 256, 0, 0},
+        {"256 tiles", empty({.side = 1024, .tileWidth = 4}), 1024, 256, 256},
+        {"257 tiles", empty({.side = 1024, .tileWidth = 4, .offsetX = 3}), 1024, 256, 0},
+        {"precincts of 16 samples a side", empty({.precinctExponent = 4}), 256, 0, 256},
+        {"precincts of 8 samples a side", empty({.precinctExponent = 3}), 256, 0, 0},
     };
     for (const auto& row : rows) {
         qint64 decoded = -1;

@@ -3,6 +3,7 @@
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/icons/icns_workspace_image.h"
 #include "sample_bundles/sample_bundles.h"
+#include "support/hostile_bundles.h"
 #include "support/test_access.h"
 
 #include <QBuffer>
@@ -145,12 +146,27 @@ QByteArray withHeaderByte(QByteArray png, int at, char value)
     return png;
 }
 
+// The PNG with its image data cut to its first `bytes` bytes, in one IDAT
+// chunk whose checksum is right: a decoder finds the data short only once
+// it has begun.
+QByteArray withImageDataOf(const QByteArray& png, qsizetype bytes)
+{
+    const qsizetype chunk = png.indexOf("IDAT") - 4;
+    QByteArray data = "IDAT" + png.mid(chunk + 8, bytes);
+    QByteArray length(4, '\0'), check(4, '\0');
+    qToBigEndian<quint32>(quint32(bytes), length.data());
+    qToBigEndian<quint32>(hostile_bundles::Crc32(data), check.data());
+    return png.left(chunk) + length + data + check + png.mid(png.indexOf("IEND") - 4);
+}
+
 TEST(IcnsFile, APngIsCheckedFromItsHeaderBeforeItIsDecoded)
 {
     const QByteArray fine = pngWith(128);
     QByteArray noData = fine;  // every IDAT renamed, so that none is left
     for (qsizetype at = noData.indexOf("IDAT"); at >= 0; at = noData.indexOf("IDAT", at))
         noData.replace(at, 4, "iDAT");
+    // 128 rows of 513 bytes need 63 bytes of deflated data at the least.
+    const QByteArray shortData = withImageDataOf(fine, 16);
     const struct {
         const char* why;
         QByteArray png;
@@ -159,6 +175,7 @@ TEST(IcnsFile, APngIsCheckedFromItsHeaderBeforeItIsDecoded)
         {"16-bit samples", pngWith(128, QImage::Format_RGBA64)},
         {"interlaced", withHeaderByte(fine, 12, 1)},
         {"no image data for its rows", noData},
+        {"far too little image data for its rows", shortData},
         {"no header", fine.left(20)},
     };
     for (const auto& row : refused) {

@@ -2,6 +2,7 @@
 #include "platform/linux/recent_items/shared_file_list_store.h"
 #include "support/hostile_plists.h"
 #include "support/child_within.h"
+#include "support/other_accounts.h"
 #include "support/shared_file_list_fixtures.h"
 
 #include <QDir>
@@ -111,6 +112,20 @@ TEST(LinuxSharedFileList, AMissingStoreIsAnEmptyListAndABrokenOneHasNoSnapshot)
     WriteFile(RecentApplicationsStorePath(home.path()), MakeSharedFileListStore({}));
     EXPECT_EQ(resolvedPaths(lists), QStringList{});
     EXPECT_EQ(lists.ownedObjectCount(), 0u);
+}
+
+TEST(LinuxSharedFileList, WithoutAHomeFolderThereIsNoListRatherThanOneUnderTheRoot)
+{
+    const std::optional<int> status = RunAsAccountWithin(
+        UidWithoutAccount(),
+        [] {
+            LinuxSharedFileList lists;
+            return resolvedPaths(lists) == std::nullopt ? 0 : 1;
+        },
+        std::chrono::seconds(10));
+    if (status == kCannotBecome)
+        GTEST_SKIP() << "only root can run as an account of another number";
+    EXPECT_EQ(status, std::optional(0));
 }
 
 TEST(LinuxSharedFileList, ItemsThatDoNotResolveAreSkippedOthersKept)

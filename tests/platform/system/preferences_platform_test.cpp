@@ -3,7 +3,9 @@
 #include "platform/system/main_bundle.h"
 #include "platform/system/preferences_folder.h"
 #include "support/hostile_plists.h"
+#include "support/other_accounts.h"
 #include "support/preferences_sandbox.h"
+#include "support/scoped_environment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,31 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                              old_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 platform::PreferencesFolder& linuxFolder()
 {
@@ -74,6 +51,36 @@ TEST(PreferencesFolder, RaisesWhenTheFolderCannotBeMade)
     } catch (const IOError& error) {
         EXPECT_TRUE(error.message().contains(home.path() + "/file/config"));
         EXPECT_NE(error.errorNumber(), 0);
+    }
+}
+
+TEST(PreferencesFolder, WithoutHomeIsLookedForInTheAccountsHomeNeverUnderTheRoot)
+{
+    const std::optional<uid_t> nobody = NobodyUid();
+    ASSERT_TRUE(nobody);
+    const struct {
+        const char* why;
+        uid_t account;
+        QString named; // in the folder's path, or in the error's message when it cannot be made
+    } rows[] = {
+        {"an account of the password database", *nobody, AccountHome(*nobody) + "/.config"},
+        {"an account the database does not know", UidWithoutAccount(), "the account has no home folder"},
+    };
+    const ScopedEnv xdg("XDG_CONFIG_HOME", QByteArray());
+    for (const auto& row : rows) {
+        const std::optional<int> status = RunAsAccountWithin(
+            row.account,
+            [&row] {
+                try {
+                    return linuxFolder().path() == row.named ? 0 : 1;
+                } catch (const IOError& error) {
+                    return error.message().contains(row.named) ? 0 : 2;
+                }
+            },
+            std::chrono::seconds(10));
+        if (status == kCannotBecome)
+            GTEST_SKIP() << "only root can run as another account";
+        EXPECT_EQ(status, std::optional(0)) << row.why;
     }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/linux/authentication/pam_password_check.h"
 
+#include "platform/linux/core/current_account.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <security/pam_appl.h>
-#include <unistd.h>
 
 namespace platform::linux_pam {
 namespace {
@@ -86,13 +86,8 @@ QString failureText(int status, TextLanguage language)
 
 QByteArray CurrentUserName()
 {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    QByteArray buffer(size > 0 ? int(size) : 16384, Qt::Uninitialized);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found)
-        return {};
-    return QByteArray(found->pw_name);
+    const std::optional<linux_impl::Account> account = linux_impl::CurrentAccount();
+    return account ? account->name : QByteArray();
 }
 
 void Wipe(QByteArray& secret)

@@ -1,6 +1,7 @@
 #include "platform/desktop/file_manager.h"
 
 #include "platform/core/errors.h"
+#include "platform/system/home_folder.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -45,6 +46,16 @@ bool previewerRunning()
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface()
            && bus.interface()->isServiceRegistered(kPreviewerService).value();
+}
+
+// The user's Desktop folder: Qt's, which follows the names the user gave
+// the home's folders, while HOME names the home; without it Qt would answer
+// under "/", so the Desktop of the account's home. Empty when there is none.
+QString desktopFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return InHomeFolder(QStringLiteral("Desktop"));
 }
 
 // A name that would lead out of the Desktop folder, or name the folder itself.
@@ -97,7 +108,7 @@ public:
     {
         if (!isPlainFileName(aliasName))
             return {1, QStringLiteral("Nom d'alias invalide: ") + aliasName};
-        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QString desktop = desktopFolder();
         if (desktop.isEmpty() || !QDir().mkpath(desktop))
             return {1, QStringLiteral("Dossier Bureau introuvable: ") + desktop};
         const QString link = QDir(desktop).filePath(aliasName);

@@ -2,6 +2,7 @@
 
 #include "platform/linux/recent_items/bookmark_reader.h"
 #include "platform/linux/recent_items/shared_file_list_store.h"
+#include "platform/system/home_folder.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -60,10 +61,10 @@ bool isPlainName(const QString& kind)
     return !kind.isEmpty() && !kind.startsWith(QLatin1Char('.')) && !kind.contains(QLatin1Char('/'));
 }
 
+// Empty when the account has no home folder.
 QString storeFolder()
 {
-    return QString::fromLocal8Bit(qgetenv("HOME"))
-           + QStringLiteral("/Library/Application Support/com.apple.sharedfilelist/");
+    return InHomeFolder(QStringLiteral("Library/Application Support/com.apple.sharedfilelist/"));
 }
 
 } // namespace
@@ -106,9 +107,10 @@ SharedFileList::Ref LinuxSharedFileList::createString(const char* utf8)
 SharedFileList::Ref LinuxSharedFileList::createList(Ref kind)
 {
     const auto* name = as<StringObject>(kind);
-    if (!name || !isPlainName(QString::fromUtf8(name->utf8)))
+    const QString folder = storeFolder();
+    if (!name || !isPlainName(QString::fromUtf8(name->utf8)) || folder.isEmpty())
         return nullptr;
-    return adopt(new ListObject(storeFolder() + QString::fromUtf8(name->utf8)));
+    return adopt(new ListObject(folder + QString::fromUtf8(name->utf8)));
 }
 
 SharedFileList::Ref LinuxSharedFileList::copySnapshot(Ref list)

@@ -1,6 +1,7 @@
 #include "platform/system/preferences_folder.h"
 
 #include "platform/core/errors.h"
+#include "platform/system/home_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,9 @@ public:
     {
         QString folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
         if (folder.isEmpty() || QDir::isRelativePath(folder))
-            folder = QDir::homePath() + QStringLiteral("/.config");
+            folder = InHomeFolder(QStringLiteral(".config"));
+        if (folder.isEmpty())
+            throw IOError(QStringLiteral("Cannot find the preferences folder: the account has no home folder"), ENOENT);
         folder = QDir::cleanPath(folder);
         if (QFileInfo(folder).isDir())
             return folder;

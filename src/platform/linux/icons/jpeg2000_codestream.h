@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace platform::linux_impl {
+
+// A bare codestream begins with its start marker, then its size marker.
+inline constexpr QByteArrayView kJpeg2000CodestreamStart("\xff\x4f\xff\x51", 4);
+
+// What a picture of an icon may hold: grey, grey and alpha, RGB, RGBA, of
+// samples up to 16 bits deep.
+constexpr int kJpeg2000MaxComponents = 4;
+constexpr int kJpeg2000MaxPrecision = 16;
+
+// What a JPEG 2000 codestream's headers declare.
+struct CodestreamHeaders {
+    quint64 width = 0;
+    quint64 height = 0;
+    int fewestLevels = 0; // the fewest decomposition levels any of its coding styles names
+};
+
+// The headers of a codestream (from its start marker on) when they are well
+// formed and ask no more of the decoder than an icon's picture may: none
+// otherwise. Only the headers are read, never the coded data.
+std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream);
+
+} // namespace platform::linux_impl

@@ -1,0 +1,42 @@
+#include "support/other_accounts.h"
+
+#include "support/child_within.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+QString AccountHome(uid_t uid)
+{
+    const passwd* entry = getpwuid(uid);
+    return entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+}
+
+std::optional<uid_t> NobodyUid()
+{
+    const passwd* entry = getpwnam("nobody");
+    return entry ? std::optional(entry->pw_uid) : std::nullopt;
+}
+
+uid_t UidWithoutAccount()
+{
+    uid_t uid = 47000;
+    while (getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+std::optional<int> RunAsAccountWithin(uid_t uid, const std::function<int()>& body, std::chrono::milliseconds limit)
+{
+    return RunInChildWithin(
+        [uid, &body] {
+            if (setgroups(0, nullptr) != 0 || setresgid(gid_t(uid), gid_t(uid), gid_t(uid)) != 0
+                || setresuid(uid, uid, uid) != 0)
+                return kCannotBecome;
+            unsetenv("HOME");
+            return body();
+        },
+        limit);
+}

@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 
+#include "actions/hidden_path_key.h"
 #include "catalogue/icon_rendering.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
@@ -10,8 +11,11 @@
 #include "widgets/menu_check_mark.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QFile>
+#include <QPair>
+#include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 // Hiding and unhiding an application, and the view of the hidden ones. The
 // launcher's list is what hides an application; the file manager's hidden
@@ -91,10 +95,26 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
 {
     toutesLesApps.clear();
+    // Each bundle once, where the list first names it: the file may list a
+    // path any number of times, in any case, or spell it otherwise, and
+    // each record draws an icon. The list itself keeps every entry.
+    QSet<QString> listed;
+    QSet<QPair<quint64, quint64>> bundles;
     for (const QString& chemin : chemins) {
-        // A bundle gone since it was hidden stays listed but is not shown.
-        if (chemin.isEmpty() || !QFileInfo::exists(chemin))
+        if (chemin.isEmpty())
             continue;
+        const QString key = HiddenPathKey(chemin);
+        if (listed.contains(key))
+            continue;
+        listed.insert(key);
+        // A bundle gone since it was hidden stays listed but is not shown.
+        struct stat status {};
+        if (::stat(QFile::encodeName(chemin).constData(), &status) != 0)
+            continue;
+        const QPair<quint64, quint64> bundle(status.st_dev, status.st_ino);
+        if (bundles.contains(bundle))
+            continue;
+        bundles.insert(bundle);
         auto app = std::make_shared<AppInfo>();
         app->icone = ModuleIcones::IconeDeFichier(chemin, tailleIconePoints,
                                                   platform::use<platform::Screens>().mainScreenPixelRatio());

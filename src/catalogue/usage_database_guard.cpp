@@ -17,11 +17,13 @@ constexpr int kMaxStatementBytes = 100'000;
 constexpr int kMaxExpressionDepth = 100;
 // No pattern is matched: the count has none and no schema code runs.
 constexpr int kMaxPatternBytes = 50;
-// The count reads a stream name, a date and a bundle identifier: 27 bytes
-// at the most in the real databases' usage events, 121 in any stream. Every
-// step that reads a value then copies a few kilobytes at the most, however
-// many rows of the file share one long value.
-constexpr int kMaxValueBytes = 4096;
+// The count reads a stream name, a date and a bundle identifier (letters,
+// digits, hyphens and periods): 27 bytes at the most in the real databases'
+// usage events, 121 in any stream. A step that reads a value then copies a
+// kilobyte at the most, however many rows of the file share one long value
+// (with hundreds of rows a page, their overflow pages shared, a 1.4 MB file
+// made every step read a megabyte).
+constexpr int kMaxValueBytes = 1024;
 
 const char* const kColumnsRead[] = {"ZSTREAMNAME", "ZVALUESTRING", "ZSTARTDATE"};
 

@@ -2,6 +2,7 @@
 #include "launcher/window1.h"
 #include "support/child_within.h"
 #include "support/doubles.h"
+#include "support/hostile_bundles.h"
 #include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
 
@@ -210,8 +211,8 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
         {"an identifier of two megabytes",
          [&] { makeDatabase(path, {Event{QString(2'000'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
          QStringLiteral("⚠️ Erreur requête: string or blob too big")},
-        {"an identifier of five kilobytes, longer than any bundle's",
-         [&] { makeDatabase(path, {Event{QString(5'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
+        {"an identifier of two kilobytes, longer than any bundle's",
+         [&] { makeDatabase(path, {Event{QString(2'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
          QStringLiteral("⚠️ Erreur requête: string or blob too big")},
     };
     for (const Row& row : rows) {
@@ -316,10 +317,8 @@ TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
 {
     ScopedHome home;
     const QString path = databasePath(home.path());
-    // One step of SQLite's machine each: a 1 MB text matched against a
-    // 49,000-character pattern that fails at its last character.
-    const char* const longMatch = "CASE WHEN printf('%.*c', 1000000, 'a') LIKE '%' || printf('%.*c', 49000, 'a') || 'b' "
-                                  "THEN 'com.example.Matched' ELSE 'com.example.A' END";
+    const QByteArray longMatch = QByteArray("CASE WHEN ") + hostile_bundles::kLongPatternMatch
+                                 + " THEN 'com.example.Matched' ELSE 'com.example.A' END";
     struct Row {
         const char* what;
         QByteArray schema;
@@ -327,9 +326,8 @@ TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
     };
     const Row rows[] = {
         {"a view matching a long pattern against a long text per row",
-         QByteArray("CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 4) "
-                    "SELECT '/app/usage' AS ZSTREAMNAME, ")
-             + longMatch + " AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r",
+         hostile_bundles::UsageViewMatchingLongPatterns(
+             {QStringLiteral("com.example.A"), QStringLiteral("com.example.B"), QStringLiteral("com.example.C")}, 1e12),
          QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (view)")},
         // Added once the rows are in: an insert would make the match itself.
         {"an identifier column that makes the same match for each row",
@@ -375,12 +373,22 @@ TEST(UsageStatistics, AValueOfAnotherStreamIsNotReadWhateverItsLength)
     EXPECT_TRUE(log.lines.isEmpty()) << qPrintable(log.lines.join(QLatin1Char('\n')));
 }
 
+TEST(UsageStatistics, AnIdentifierOfAThousandBytesIsCounted)
+{
+    ScopedHome home;
+    const QString identifier = QStringLiteral("com.") + QString(996, QLatin1Char('a'));
+    makeDatabase(databasePath(home.path()), {Event{identifier, secondsAgo(60)}});
+    LogCapture log;
+    EXPECT_EQ(ModuleAppUsage::GetAppUsageStats(7), (UsageCounts{{identifier, 1}}));
+    EXPECT_TRUE(log.lines.isEmpty()) << qPrintable(log.lines.join(QLatin1Char('\n')));
+}
+
 TEST(UsageStatistics, RowsSharingOneLongValueCostNoMoreThanTheirOwnBytes)
 {
     // Files whose leaf pages each hold hundreds of rows pointing at one and
-    // the same cell, whose value runs on through overflow pages that all
-    // rows share: a megabyte, or four kilobytes, for each row of a few bytes.
-    for (const char* name : {"rows-sharing-one-megabyte-value.db", "rows-sharing-one-4-kb-value.db"}) {
+    // the same cell, whose value may run on through overflow pages that all
+    // rows share: a megabyte, or a kilobyte, for each row of a few bytes.
+    for (const char* name : {"rows-sharing-one-megabyte-value.db", "rows-sharing-one-kilobyte-value.db"}) {
         const QString path = regressionInput(name);
         const std::optional<int> status = RunInChildWithin(
             [&] {

@@ -95,26 +95,26 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
 {
     toutesLesApps.clear();
-    // Each bundle once, where the list first names it: the file may list a
-    // path any number of times, in any case, or spell it otherwise, and
-    // each record draws an icon. The list itself keeps every entry.
-    QSet<QString> listed;
-    QSet<QPair<quint64, quint64>> bundles;
+    // Each record draws an icon, here on the main thread, so the view costs
+    // what the bundles it finds cost, whatever the list says: only folders
+    // named as the scan takes them (a list may name any file of the system),
+    // and each bundle once, where the list first names it in any case,
+    // spelling or link. Paths are compared only once their bundle is found:
+    // a path naming none costs a look and no more. The list keeps them all.
+    QSet<QString> shownPaths;
+    QSet<QPair<quint64, quint64>> shownBundles;
     for (const QString& chemin : chemins) {
-        if (chemin.isEmpty())
-            continue;
-        const QString key = HiddenPathKey(chemin);
-        if (listed.contains(key))
-            continue;
-        listed.insert(key);
         // A bundle gone since it was hidden stays listed but is not shown.
         struct stat status {};
-        if (::stat(QFile::encodeName(chemin).constData(), &status) != 0)
+        if (!chemin.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)
+            || ::stat(QFile::encodeName(chemin).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
             continue;
+        const QString key = HiddenPathKey(chemin);
         const QPair<quint64, quint64> bundle(status.st_dev, status.st_ino);
-        if (bundles.contains(bundle))
+        if (shownPaths.contains(key) || shownBundles.contains(bundle))
             continue;
-        bundles.insert(bundle);
+        shownPaths.insert(key);
+        shownBundles.insert(bundle);
         auto app = std::make_shared<AppInfo>();
         app->icone = ModuleIcones::IconeDeFichier(chemin, tailleIconePoints,
                                                   platform::use<platform::Screens>().mainScreenPixelRatio());

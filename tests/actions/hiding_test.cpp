@@ -146,7 +146,9 @@ TEST_F(Hiding, TheHiddenViewShowsEachListedPathOnceInListOrder)
     for (const QString& bundle : {zed, alpha, zedInCapitals})
         ASSERT_TRUE(QDir().mkpath(bundle));
     TestAccess::tailleIconePoints(*window) = 64;
-    const QStringList list = {zed, alpha, zed, zedInCapitals, alpha.toUpper(), zed};
+    // Another case of a listed bundle's path that names no file stands for that bundle.
+    const QString zedInOtherCase = folder.path() + QStringLiteral("/zEd.aPp");
+    const QStringList list = {zedInOtherCase, zed, alpha, zed, zedInCapitals, alpha.toUpper(), zed};
     TestAccess::appsMasquees(*window) = list;
 
     TestAccess::AfficherAppsDepuisChemins(*window, list);
@@ -165,10 +167,28 @@ TEST_F(Hiding, TheHiddenViewShowsABundleOnceWhateverPathNamesIt)
     TestAccess::tailleIconePoints(*window) = 64;
 
     TestAccess::AfficherAppsDepuisChemins(*window, {zed, folder.path() + QStringLiteral("/./Zed.app"),
-                                                    folder.path() + QStringLiteral("//Zed.app/"),
+                                                    folder.path() + QStringLiteral("//Zed.app"),
                                                     folder.path() + QStringLiteral("/Link.app")});
 
     EXPECT_EQ(ShownPaths(*window), QStringList{zed});
+}
+
+TEST_F(Hiding, TheHiddenViewShowsOnlyBundles)
+{
+    QTemporaryDir folder;
+    const QString bundle = folder.path() + QStringLiteral("/Zed.APP");
+    ASSERT_TRUE(QDir().mkpath(bundle));
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/Folder")));
+    QFile file(folder.path() + QStringLiteral("/File.app"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TestAccess::tailleIconePoints(*window) = 64;
+
+    TestAccess::AfficherAppsDepuisChemins(*window, {folder.path() + QStringLiteral("/Folder"),
+                                                    folder.path() + QStringLiteral("/File.app"), folder.path(),
+                                                    QStringLiteral("/"), bundle});
+
+    EXPECT_EQ(ShownPaths(*window), QStringList{bundle}) << "a folder named as an application, and nothing else";
 }
 
 TEST_F(Hiding, AnApplicationUnhiddenFromTheHiddenViewIsFoundBySearchingItsName)

@@ -98,6 +98,16 @@ double secondsAgo(qint64 seconds)
     return double(QDateTime::currentSecsSinceEpoch() - seconds) - 978307200.0;
 }
 
+// Twenty thousand events of the last day, of forty applications.
+void makeRecentHistory(const QString& path)
+{
+    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
+                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
+                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
+                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
+    makeDatabase(path, {}, history.constData());
+}
+
 QList<Event> repeated(const QString& bundleId, int times, double start)
 {
     return QList<Event>(times, Event{bundleId, start});
@@ -268,12 +278,7 @@ TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsStopsByItsWorkWhateverTh
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
 {
     ScopedHome home;
-    // Twenty thousand events of the last day, of forty applications.
-    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
-                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
-                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
-                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
-    makeDatabase(databasePath(home.path()), {}, history.constData());
+    makeRecentHistory(databasePath(home.path()));
     TickingClock slowDisk; // each few thousand steps of the query wait on the disk
     LogCapture log;
     const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(7);
@@ -285,13 +290,8 @@ TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
 TEST(UsageStatistics, AQueryWithinItsStepsButPastAMinuteIsStoppedAsAQueryFailure)
 {
     ScopedHome home;
-    // Twenty thousand events of the last day: a few hundred thousand steps,
-    // well within what the file allows.
-    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
-                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
-                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
-                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
-    makeDatabase(databasePath(home.path()), {}, history.constData());
+    // A few hundred thousand steps, well within what the file allows.
+    makeRecentHistory(databasePath(home.path()));
     TickingClock stalledDisk(20'000'000); // each few thousand steps wait twenty seconds on the disk
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());

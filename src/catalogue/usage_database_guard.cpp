@@ -62,8 +62,8 @@ void GuardUsageConnection(sqlite3* db)
     // The grouping sorts its rows in one step, and a file's rows may share
     // their bytes, a page holding thousands of rows: kept in memory, what
     // the sort holds counts against SQLite's heap bound instead of filling
-    // the disk. A real history of a million events sorts 265,000 of them
-    // for 90 days in 14 MB.
+    // the disk. A history of a million events sorts its 250,000 launches of
+    // 90 days in 14 MB.
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
 }
 

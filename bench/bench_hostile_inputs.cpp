@@ -16,6 +16,14 @@
 //    packets are all empty (4 KB); a 3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
 //    hidden paths that each run as far as a real bundle's path; every other
 //    bundle named with a byte that is not UTF-8.
+// 3. Two of the launcher's views over hostile files, timed from the view's
+//    menu action to its answer, beside the same view over ordinary files of
+//    the same bundles, with the same target: the hidden view over a list of
+//    one bundle's path repeated to the preferences bound (8 MB), and over
+//    8 MB of distinct application paths that name nothing, beside every
+//    bundle listed once; the most-used view over a usage history whose
+//    ZOBJECT is a view matching a long pattern against a long text per row,
+//    beside fifty launches of every bundle.
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -27,6 +35,7 @@
 #include "preferences/preferences_keys.h"
 #include "support/hostile_bundles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -35,6 +44,7 @@
 #include <cstdio>
 #include <ftw.h>
 #include <functional>
+#include <sqlite3.h>
 
 using namespace launcher_runs;
 
@@ -127,10 +137,10 @@ bool RenameNotUtf8(const QString& root)
     return true;
 }
 
-bool WriteHiddenPreferences(const QString& root, const QString& home)
+// The launcher's preferences holding the hidden list `paths`, as many of
+// them as 8 MB hold.
+bool WriteHiddenList(const QString& home, const QStringList& paths)
 {
-    // As many of the 113,000 paths as 8 MB hold.
-    const QStringList paths = hostile_bundles::HiddenPathsLike(BundlesUnder(root), 113000);
     const QString tail = QStringLiteral("</dict>\n</plist>");
     QString document = preferences::EnTeteDocument() + preferences::EntreeAppsMasquees(paths) + tail;
     qsizetype count = paths.size();
@@ -141,6 +151,12 @@ bool WriteHiddenPreferences(const QString& root, const QString& home)
     return sample_bundles::WriteFile(
         home + QStringLiteral("/.config/") + QString(preferences::kIdentifiantFixe) + QStringLiteral(".plist"),
         document.toUtf8());
+}
+
+bool WriteHiddenPreferences(const QString& root, const QString& home)
+{
+    // As many of the 113,000 paths as 8 MB hold.
+    return WriteHiddenList(home, hostile_bundles::HiddenPathsLike(BundlesUnder(root), 113000));
 }
 
 // Removes a tree whatever its names: Qt's own removal decodes names, and
@@ -158,6 +174,123 @@ void RemoveTree(const QString& root)
 double Ratio(qint64 value, qint64 of)
 {
     return of > 0 ? double(value) / double(of) : 0;
+}
+
+// ---- Views over hostile files -----------------------------------------------
+
+// The tree's bundle identifiers, as WriteBenchTree gives them.
+QStringList BenchIdentifiers(const QString& root)
+{
+    QStringList identifiers;
+    for (qsizetype i = 0; i < BundlesUnder(root).size(); ++i)
+        identifiers.append(QStringLiteral("org.moxel.bench.%1").arg(i));
+    return identifiers;
+}
+
+// The usage database in the launcher's home, made by `statements`.
+bool WriteUsageDatabase(const QString& home, const QByteArray& statements)
+{
+    const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    const bool made = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                      && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
+
+double MinuteAgoInUsageTime()
+{
+    return double(QDateTime::currentSecsSinceEpoch() - 60) - 978307200.0;
+}
+
+// Fifty launches of every bundle over the last hours.
+bool WriteOrdinaryUsage(const QString& root, const QString& home)
+{
+    const QByteArray bundles = QByteArray::number(BundlesUnder(root).size());
+    return WriteUsageDatabase(
+        home, "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR, "
+              "ZSTARTDATE TIMESTAMP); WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 50 * "
+                  + bundles + " - 1) INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) SELECT '/app/usage', "
+                  "'org.moxel.bench.' || (n % " + bundles + "), " + QByteArray::number(MinuteAgoInUsageTime(), 'f', 0)
+                  + " - n FROM r");
+}
+
+struct ViewShape {
+    const char* name;
+    const char* view;  // kHiddenView or kMostUsedView
+    size_t yardstick;  // the ordinary shape it is measured against
+    std::function<bool(const QString& root, const QString& home)> make;
+};
+
+const ViewShape kViewShapes[] = {
+    {"hidden: every bundle listed once", kHiddenView, 0,
+     [](const QString& root, const QString& home) { return WriteHiddenList(home, BundlesUnder(root)); }},
+    {"hidden: one path repeated to 8 MB", kHiddenView, 0,
+     [](const QString& root, const QString& home) {
+         return WriteHiddenList(home, QStringList(200000, BundlesUnder(root).value(0)));
+     }},
+    {"hidden: 8 MB of paths that name nothing", kHiddenView, 0,
+     [](const QString& root, const QString& home) {
+         // The bundles' paths in capitals, each told apart before its ".app".
+         const QStringList bundles = BundlesUnder(root);
+         QStringList paths;
+         for (int i = 0; i < 200000; ++i)
+             paths.append(bundles[i % bundles.size()].chopped(4).toUpper() + QStringLiteral("~%1.app").arg(i));
+         return WriteHiddenList(home, paths);
+     }},
+    {"most used: fifty launches of every bundle", kMostUsedView, 3, WriteOrdinaryUsage},
+    {"most used: a view matching long patterns", kMostUsedView, 3,
+     [](const QString& root, const QString& home) {
+         return WriteUsageDatabase(home, hostile_bundles::UsageViewMatchingLongPatterns(BenchIdentifiers(root),
+                                                                                       MinuteAgoInUsageTime()));
+     }},
+};
+
+// Times every view shape over trees of `bundles` bundles; false when one is
+// over the target.
+bool RunViews(int bundles, int runs, double pixelRatio, int limitSeconds)
+{
+    const size_t count = std::size(kViewShapes);
+    std::vector<QTemporaryDir> trees(count), homes(count);
+    for (size_t i = 0; i < count; ++i) {
+        QDir().mkpath(homes[i].path() + QStringLiteral("/.config"));
+        if (!WriteBenchTree(trees[i].path(), bundles) || !kViewShapes[i].make(trees[i].path(), homes[i].path())) {
+            std::printf("cannot write the files of \"%s\"\n", kViewShapes[i].name);
+            return false;
+        }
+    }
+    std::vector<std::vector<qint64>> times(count), peaks(count);
+    std::vector<QByteArray> answers(count);
+    for (int n = 0; n < runs; ++n) {
+        for (size_t i = 0; i < count; ++i) {
+            const Run run = TimeView(kViewShapes[i].view, trees[i].path(), LauncherHome{homes[i].path()}, pixelRatio,
+                                     limitSeconds);
+            times[i].push_back(run.ms);
+            peaks[i].push_back(run.peakKb);
+            answers[i] = run.report.mid(5, run.report.indexOf(" in ") - 5);
+        }
+    }
+    std::printf("%d bundles, medians of %d run(s):\n  %-42s %-30s %9s %8s %10s %8s\n", bundles, runs, "view", "answer",
+                "time", "x time", "peak MB", "x memory");
+    bool within = true;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t of = kViewShapes[i].yardstick;
+        const qint64 ms = Median(times[i]), kb = Median(peaks[i]);
+        const bool failed = std::find(times[i].begin(), times[i].end(), -1) != times[i].end();
+        const bool ok = !failed && Ratio(ms, Median(times[of])) <= 3.0 && Ratio(kb, Median(peaks[of])) < 2.0;
+        within = within && ok;
+        if (failed)
+            std::printf("  %-42s no answer within %d s\n", kViewShapes[i].name, limitSeconds);
+        else
+            std::printf("  %-42s %-30s %6lld ms %7.2fx %10.1f %7.2fx%s\n", kViewShapes[i].name,
+                        answers[i].constData(), static_cast<long long>(ms), Ratio(ms, Median(times[of])), kb / 1024.0,
+                        Ratio(kb, Median(peaks[of])), ok ? "" : "  OVER THE TARGET (3x time, 2x memory)");
+    }
+    for (const QTemporaryDir& tree : trees)
+        RemoveTree(tree.path());
+    return within;
 }
 
 } // namespace
@@ -258,5 +391,15 @@ int main(int argc, char** argv)
         for (const QTemporaryDir& tree : trees)
             RemoveTree(tree.path());
     }
-    return readersWithinBounds && withinTarget ? 0 : 1;
+
+    std::printf("\n== Views from their menu action to their answer, beside the same view over ordinary files, "
+                "pixel ratio %g\n",
+                pixelRatio);
+    bool viewsWithinTarget = true;
+    for (const double size : sizes) {
+        const bool within = RunViews(int(size), runs, pixelRatio, limitSeconds);
+        if (size <= 200)
+            viewsWithinTarget = viewsWithinTarget && within;
+    }
+    return readersWithinBounds && withinTarget && viewsWithinTarget ? 0 : 1;
 }

@@ -12,14 +12,19 @@
 //   launcher draws it (95-point cells), through the same decoders;
 // - an empty window: the least a Qt Widgets program showing a window like the
 //   launcher's does (a menu bar, the whole screen, one paint), with no
-//   launcher code: the part of the launcher's start that is Qt's.
+//   launcher code: the part of the launcher's start that is Qt's;
+// - a view: the launcher as above, then one of its views opened from its
+//   menu action once the first page is painted.
 //
-// Each is timed from the child's start to its report, by the parent.
+// Each is timed from the child's start to its report, by the parent; a view
+// from its menu action to its first paint (or to the dialog that answers
+// instead), by the child.
 #include "app/moxel.h"
 #include "catalogue/icon_render_threads.h"
 #include "launcher/window1.h"
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/property_lists/bundle_declarations.h"
+#include "platform/desktop/message_dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +50,10 @@ inline constexpr char kLauncherFlag[] = "--launcher";
 inline constexpr char kLeastWorkFlag[] = "--least-work";
 inline constexpr char kSpinFlag[] = "--spin";
 inline constexpr char kEmptyWindowFlag[] = "--empty-window";
+inline constexpr char kViewFlag[] = "--view";
+// The views a view child opens.
+inline constexpr char kHiddenView[] = "hidden";
+inline constexpr char kMostUsedView[] = "most-used";
 inline constexpr qint64 kCellPoints = 95; // the cell side of a 5 × 7 grid on 1440 × 900 points
 inline constexpr int kChildSeconds = 900;  // a child that takes longer has failed
 
@@ -92,18 +102,92 @@ private:
     bool seen_ = false;
 };
 
-inline int RunLauncherChild(int argc, char** argv)
+// The launcher, its events seen first by `watch`, until the watch has
+// reported (`reported`) or for kChildSeconds; `failure` printed when it did not.
+inline int RunWatchedLauncher(int argc, char** argv, QObject& watch, const std::function<bool()>& reported,
+                              const char* failure)
 {
     Moxel app(argc, argv);
-    FirstPageWatch watch;
     app.installEventFilter(&watch);
     QTimer::singleShot(kChildSeconds * 1000, [] { QCoreApplication::exit(1); });
     app.Run();
-    if (!watch.seen()) {
-        std::printf("no page painted\n");
+    if (!reported()) {
+        std::printf("%s\n", failure);
         return 1;
     }
     return 0;
+}
+
+inline int RunLauncherChild(int argc, char** argv)
+{
+    FirstPageWatch watch;
+    return RunWatchedLauncher(argc, argv, watch, [&] { return watch.seen(); }, "no page painted");
+}
+
+// Opens a view of the launcher once its first page is painted, and reports
+// the time from the view's menu action to the view's first paint, or to the
+// dialog that answers instead (answered at once).
+class ViewWatch : public QObject, public platform::MessageDialogs {
+public:
+    explicit ViewWatch(QString view) : view_(std::move(view)), dialogs_(*this) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || watched->objectName() != QLatin1String("Canvas1"))
+            return false;
+        if (!asked_) {
+            asked_ = true;
+            QTimer::singleShot(0, [this] { open(); });
+        } else if (opened_) {
+            report("shown");
+        }
+        return false;
+    }
+    platform::DialogButton showModal(const platform::MessageDialogRequest& request) override
+    {
+        report(qPrintable(QStringLiteral("answered by \"%1\"").arg(request.title)));
+        return platform::DialogButton::Action;
+    }
+    void messageBox(const QString&) override { report("answered by a message"); }
+    bool reported() const { return reported_; }
+
+private:
+    void open()
+    {
+        Window1* window = Window1::SharedIfOpen();
+        if (!window)
+            return;
+        clock_.start();
+        if (view_ == QLatin1String(kHiddenView))
+            window->_mnuFilterMaskedApps_Action();
+        else
+            window->_FilterPopularApps_Action();
+        opened_ = true;
+    }
+    void report(const char* how)
+    {
+        if (reported_)
+            return;
+        reported_ = true;
+        std::printf("view %s in %lld ms, ", how, static_cast<long long>(clock_.elapsed()));
+        ReportPaintedOnceDone();
+    }
+
+    QString view_;
+    platform::ScopedService<platform::MessageDialogs> dialogs_;
+    QElapsedTimer clock_;
+    bool asked_ = false;
+    bool opened_ = false;
+    bool reported_ = false;
+};
+
+// argv: --view NAME
+inline int RunViewChild(int argc, char** argv)
+{
+    if (argc < 3)
+        return 2;
+    ViewWatch watch(QString::fromLatin1(argv[2]));
+    return RunWatchedLauncher(argc, argv, watch, [&] { return watch.reported(); }, "no view");
 }
 
 inline QStringList BundlesUnder(const QString& root)
@@ -197,6 +281,8 @@ inline int RunChildIfAsked(int argc, char** argv)
         return RunLeastWorkChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], kEmptyWindowFlag) == 0)
         return RunEmptyWindowChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kViewFlag) == 0)
+        return RunViewChild(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], kSpinFlag) == 0)
         return RunSpinChild();
     return -1;
@@ -207,6 +293,7 @@ inline int RunChildIfAsked(int argc, char** argv)
 struct Run {
     qint64 ms = -1;    // from the child's start to its report; -1: it failed
     qint64 peakKb = 0; // the child's peak resident memory then
+    QByteArray report; // the child's report, from its first word to "peak"
 };
 
 // The child started with `arguments`, timed until it prints `report` and
@@ -230,6 +317,7 @@ inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& en
         if (peak >= 0 && output.indexOf('\n', peak) > peak) {
             run.ms = clock.elapsed();
             run.peakKb = output.mid(peak + 5).split(' ').first().toLongLong();
+            run.report = output.mid(at, peak - at);
         }
     }
     const bool ended = run.ms >= 0 && child.waitForFinished(30000) && child.exitCode() == 0;
@@ -290,6 +378,19 @@ inline Run TimeLeastWork(const QString& root, const LauncherHome& home, double p
 inline Run TimeEmptyWindow(const LauncherHome& home, double pixelRatio)
 {
     return TimeChild({QString::fromLatin1(kEmptyWindowFlag)}, home.environment(QString(), pixelRatio), "painted, ");
+}
+
+// A view of the launcher over the tree, from its menu action to its answer:
+// `ms` is the child's own time for the view, -1 when it gave none; the
+// report says how the view answered.
+inline Run TimeView(const char* view, const QString& root, const LauncherHome& home, double pixelRatio,
+                    int limitSeconds = kChildSeconds)
+{
+    Run run = TimeChild({QString::fromLatin1(kViewFlag), QString::fromLatin1(view)},
+                        home.environment(root, pixelRatio), "view ", limitSeconds);
+    const qsizetype in = run.report.indexOf(" in ");
+    run.ms = run.ms < 0 || in < 0 ? -1 : run.report.mid(in + 4).split(' ').first().toLongLong();
+    return run;
 }
 
 // Processes busy on one processor each while this lives.

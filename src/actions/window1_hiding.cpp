@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 
+#include "actions/hidden_path_key.h"
 #include "catalogue/icon_rendering.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
@@ -10,8 +11,11 @@
 #include "widgets/menu_check_mark.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QFile>
+#include <QPair>
+#include <QSet>
 #include <algorithm>
+#include <sys/stat.h>
 
 // Hiding and unhiding an application, and the view of the hidden ones. The
 // launcher's list is what hides an application; the file manager's hidden
@@ -91,10 +95,26 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
 {
     toutesLesApps.clear();
+    // Each record draws an icon, here on the main thread, so the view costs
+    // what the bundles it finds cost, whatever the list says: only folders
+    // named as the scan takes them (a list may name any file of the system),
+    // and each bundle once, where the list first names it in any case,
+    // spelling or link. Paths are compared only once their bundle is found:
+    // a path naming none costs a look and no more. The list keeps them all.
+    QSet<QString> shownPaths;
+    QSet<QPair<quint64, quint64>> shownBundles;
     for (const QString& chemin : chemins) {
         // A bundle gone since it was hidden stays listed but is not shown.
-        if (chemin.isEmpty() || !QFileInfo::exists(chemin))
+        struct stat status {};
+        if (!chemin.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)
+            || ::stat(QFile::encodeName(chemin).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
             continue;
+        const QString key = HiddenPathKey(chemin);
+        const QPair<quint64, quint64> bundle(status.st_dev, status.st_ino);
+        if (shownPaths.contains(key) || shownBundles.contains(bundle))
+            continue;
+        shownPaths.insert(key);
+        shownBundles.insert(bundle);
         auto app = std::make_shared<AppInfo>();
         app->icone = ModuleIcones::IconeDeFichier(chemin, tailleIconePoints,
                                                   platform::use<platform::Screens>().mainScreenPixelRatio());

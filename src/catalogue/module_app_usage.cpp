@@ -1,5 +1,6 @@
 #include "catalogue/module_app_usage.h"
 
+#include "catalogue/usage_database_guard.h"
 #include "launcher/window1.h"
 #include "platform/desktop/message_dialogs.h"
 #include "platform/system/clock.h"
@@ -59,13 +60,13 @@ QString columnText(sqlite3_stmt* statement, int column)
 // of work. The clock bound, in microseconds, only meets a file whose pages
 // come slowly: a real million events over 90 days took 10.4 s from a cold
 // page cache, so a disk several times slower still reads them whole. The
-// query also stops past this many rows, and at any text longer than this.
+// query also stops past this many rows. What one step may cost is bounded
+// apart (usage_database_guard.h).
 constexpr qint64 kBaseSteps = 1'000'000;
 constexpr qint64 kStepsPerFileByte = 1;
 constexpr qint64 kQueryBudget = 60'000'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
-constexpr int kMaxTextBytes = 1024 * 1024;
 // A record may also declare a value of any size, which SQLite sets aside
 // before reading it (64 MB from a 1 KB file). SQLite serves this reader
 // only, so its whole heap is bounded: past the bound the read fails.
@@ -125,6 +126,14 @@ qint64 databaseBytes(sqlite3* db)
         || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
         return 0;
     return qint64(bytes);
+}
+
+bool begin(sqlite3* db, QString& failure)
+{
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    failure = errorText(db);
+    return false;
 }
 
 // Runs the query and stores its rows; false with the database's message on
@@ -200,9 +209,10 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
     QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
                        (kBaseSteps + kStepsPerFileByte * databaseBytes(db)) / kProgressSteps};
     sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxTextBytes);
+    GuardUsageConnection(db);
+    // One read transaction: the count runs on the very schema that was checked.
     QString failure;
-    if (!readRows(db, cutoff, counts, failure))
+    if (!begin(db, failure) || !AcceptEventTable(db, failure) || !readRows(db, cutoff, counts, failure))
         SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ") + failure);
     sqlite3_close(db);
     return counts;

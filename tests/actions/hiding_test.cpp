@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,70 @@ TEST_F(Hiding, TheHiddenViewShowsTheBundlesThatStillExist)
     EXPECT_TRUE(window->toutesLesApps.empty());
     EXPECT_EQ(TestAccess::nombrePages(*window), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Aucune app à afficher")));
+}
+
+// The paths of the hidden view's records, in order.
+QStringList ShownPaths(const Window1& window)
+{
+    QStringList shown;
+    for (const AppInfoRef& record : window.toutesLesApps)
+        shown.append(record->chemin);
+    return shown;
+}
+
+TEST_F(Hiding, TheHiddenViewShowsEachListedPathOnceInListOrder)
+{
+    QTemporaryDir folder;
+    const QString zed = folder.path() + QStringLiteral("/Zed.app");
+    const QString alpha = folder.path() + QStringLiteral("/Alpha.app");
+    // Another bundle to the file system, the same path to the list's comparison.
+    const QString zedInCapitals = folder.path() + QStringLiteral("/ZED.APP");
+    for (const QString& bundle : {zed, alpha, zedInCapitals})
+        ASSERT_TRUE(QDir().mkpath(bundle));
+    TestAccess::tailleIconePoints(*window) = 64;
+    // Another case of a listed bundle's path that names no file stands for that bundle.
+    const QString zedInOtherCase = folder.path() + QStringLiteral("/zEd.aPp");
+    const QStringList list = {zedInOtherCase, zed, alpha, zed, zedInCapitals, alpha.toUpper(), zed};
+    TestAccess::appsMasquees(*window) = list;
+
+    TestAccess::AfficherAppsDepuisChemins(*window, list);
+
+    EXPECT_EQ(ShownPaths(*window), (QStringList{zed, alpha})) << "each path as first listed";
+    EXPECT_EQ(TestAccess::nombrePages(*window), 1);
+    EXPECT_EQ(TestAccess::appsMasquees(*window), list) << "the list keeps every entry";
+}
+
+TEST_F(Hiding, TheHiddenViewShowsABundleOnceWhateverPathNamesIt)
+{
+    QTemporaryDir folder;
+    const QString zed = folder.path() + QStringLiteral("/Zed.app");
+    ASSERT_TRUE(QDir().mkpath(zed));
+    ASSERT_TRUE(QFile::link(zed, folder.path() + QStringLiteral("/Link.app")));
+    TestAccess::tailleIconePoints(*window) = 64;
+
+    TestAccess::AfficherAppsDepuisChemins(*window, {zed, folder.path() + QStringLiteral("/./Zed.app"),
+                                                    folder.path() + QStringLiteral("//Zed.app"),
+                                                    folder.path() + QStringLiteral("/Link.app")});
+
+    EXPECT_EQ(ShownPaths(*window), QStringList{zed});
+}
+
+TEST_F(Hiding, TheHiddenViewShowsOnlyBundles)
+{
+    QTemporaryDir folder;
+    const QString bundle = folder.path() + QStringLiteral("/Zed.APP");
+    ASSERT_TRUE(QDir().mkpath(bundle));
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/Folder")));
+    QFile file(folder.path() + QStringLiteral("/File.app"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TestAccess::tailleIconePoints(*window) = 64;
+
+    TestAccess::AfficherAppsDepuisChemins(*window, {folder.path() + QStringLiteral("/Folder"),
+                                                    folder.path() + QStringLiteral("/File.app"), folder.path(),
+                                                    QStringLiteral("/"), bundle});
+
+    EXPECT_EQ(ShownPaths(*window), QStringList{bundle}) << "a folder named as an application, and nothing else";
 }
 
 TEST_F(Hiding, AnApplicationUnhiddenFromTheHiddenViewIsFoundBySearchingItsName)

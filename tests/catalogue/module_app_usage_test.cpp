@@ -2,6 +2,7 @@
 #include "launcher/window1.h"
 #include "support/child_within.h"
 #include "support/doubles.h"
+#include "support/hostile_bundles.h"
 #include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -58,9 +60,52 @@ void makeDatabase(const QString& path, const QList<Event>& events, const char* s
     sqlite3_close(db);
 }
 
+// `rows` usage events whose records hold no value at all: each column gives
+// the default its table declares, so that a row costs the query more steps
+// than the bytes it takes in the file.
+void makeEmptyRecords(const QString& path, int rows)
+{
+    const QByteArray schema = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY); "
+                              "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < "
+                              + QByteArray::number(rows)
+                              + ") INSERT INTO ZOBJECT SELECT n FROM r; "
+                                "ALTER TABLE ZOBJECT ADD COLUMN ZSTREAMNAME VARCHAR DEFAULT '/app/usage'; "
+                                "ALTER TABLE ZOBJECT ADD COLUMN ZVALUESTRING VARCHAR DEFAULT 'com.example.A'; "
+                                "ALTER TABLE ZOBJECT ADD COLUMN ZSTARTDATE TIMESTAMP DEFAULT 1e12";
+    makeDatabase(path, {}, schema.constData());
+}
+
+QString regressionInput(const char* name)
+{
+    return QStringLiteral(MOXEL_SOURCE_DIR "/tests/fuzz/regressions/usage_database/") + QLatin1String(name);
+}
+
+// Bytes this process has handed to write() so far.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 double secondsAgo(qint64 seconds)
 {
     return double(QDateTime::currentSecsSinceEpoch() - seconds) - 978307200.0;
+}
+
+// Twenty thousand events of the last day, of forty applications.
+void makeRecentHistory(const QString& path)
+{
+    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
+                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
+                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
+                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
+    makeDatabase(path, {}, history.constData());
 }
 
 QList<Event> repeated(const QString& bundleId, int times, double start)
@@ -174,11 +219,10 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
         {"a folder in the database's place", [&] { QDir().mkpath(path); },
          QStringLiteral("⚠️ Erreur connexion: ")},
         {"an identifier of two megabytes",
-         [&] {
-             makeDatabase(path, {},
-                          "CREATE VIEW ZOBJECT AS SELECT '/app/usage' AS ZSTREAMNAME, "
-                          "hex(zeroblob(1000000)) || '.a' AS ZVALUESTRING, 1e12 AS ZSTARTDATE");
-         },
+         [&] { makeDatabase(path, {Event{QString(2'000'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
+         QStringLiteral("⚠️ Erreur requête: string or blob too big")},
+        {"an identifier of two kilobytes, longer than any bundle's",
+         [&] { makeDatabase(path, {Event{QString(2'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
          QStringLiteral("⚠️ Erreur requête: string or blob too big")},
     };
     for (const Row& row : rows) {
@@ -192,31 +236,32 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
     }
 }
 
-// A clock that has moved on by a tenth of a second at every reading.
+// A clock that has moved on by `tick` microseconds at every reading, a
+// tenth of a second unless told.
 class TickingClock : public FakeClock {
 public:
-    qint64 microseconds() override { return now += 100'000; }
+    explicit TickingClock(qint64 tick = 100'000) : tick_(tick) {}
+    qint64 microseconds() override { return now += tick_; }
+
+private:
+    qint64 tick_;
 };
 
-TEST(UsageStatistics, AQueryThatWouldNeverEndIsStoppedAsAQueryFailure)
+TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsIsStoppedAsAQueryFailure)
 {
     ScopedHome home;
-    // One usage event after another, for ever: the grouping never ends.
-    makeDatabase(databasePath(home.path()), {},
-                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
-                 "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
+    // 300,000 events in 2.4 MB, each some twenty steps of the grouping.
+    makeEmptyRecords(databasePath(home.path()), 300'000);
     TickingClock clock;
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
 }
 
-TEST(UsageStatistics, AQueryThatWouldNeverEndStopsByItsWorkWhateverTheClockSays)
+TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsStopsByItsWorkWhateverTheClockSays)
 {
     ScopedHome home;
-    makeDatabase(databasePath(home.path()), {},
-                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
-                 "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
+    makeEmptyRecords(databasePath(home.path()), 300'000);
     FakeClock stopped; // as if the machine had all the time in the world
     // Apart, so that a query that is never stopped fails the test rather than holding the suite.
     const std::optional<int> status = RunInChildWithin(
@@ -233,12 +278,7 @@ TEST(UsageStatistics, AQueryThatWouldNeverEndStopsByItsWorkWhateverTheClockSays)
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
 {
     ScopedHome home;
-    // Twenty thousand events of the last day, of forty applications.
-    const QByteArray history = "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r "
-                               "WHERE n < 19999) SELECT n AS Z_PK, '/app/usage' AS ZSTREAMNAME, "
-                               "'com.example.app' || (n % 40) AS ZVALUESTRING, "
-                               + QByteArray::number(secondsAgo(60), 'f', 0) + " - n AS ZSTARTDATE FROM r";
-    makeDatabase(databasePath(home.path()), {}, history.constData());
+    makeRecentHistory(databasePath(home.path()));
     TickingClock slowDisk; // each few thousand steps of the query wait on the disk
     LogCapture log;
     const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(7);
@@ -247,13 +287,24 @@ TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
     EXPECT_EQ(counts.value(QStringLiteral("com.example.app0")), 500);
 }
 
+TEST(UsageStatistics, AQueryWithinItsStepsButPastAMinuteIsStoppedAsAQueryFailure)
+{
+    ScopedHome home;
+    // A few hundred thousand steps, well within what the file allows.
+    makeRecentHistory(databasePath(home.path()));
+    TickingClock stalledDisk(20'000'000); // each few thousand steps wait twenty seconds on the disk
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+}
+
 TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
 {
     ScopedHome home;
     // A few more groups than the row bound, few enough to be grouped within
     // the work a small file is allowed.
     makeDatabase(databasePath(home.path()), {},
-                 "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12000) "
+                 "CREATE TABLE ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 12000) "
                  "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.' || n AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r");
     FakeClock clock;
     LogCapture log;
@@ -262,12 +313,105 @@ TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de 10000 lignes")});
 }
 
+TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const QByteArray longMatch = QByteArray("CASE WHEN ") + hostile_bundles::kLongPatternMatch
+                                 + " THEN 'com.example.Matched' ELSE 'com.example.A' END";
+    struct Row {
+        const char* what;
+        QByteArray schema;
+        QString line;
+    };
+    const Row rows[] = {
+        {"a view matching a long pattern against a long text per row",
+         hostile_bundles::UsageViewMatchingLongPatterns(
+             {QStringLiteral("com.example.A"), QStringLiteral("com.example.B"), QStringLiteral("com.example.C")}, 1e12),
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (view)")},
+        // Added once the rows are in: an insert would make the match itself.
+        {"an identifier column that makes the same match for each row",
+         QByteArray("CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZSTARTDATE TIMESTAMP); "
+                    "INSERT INTO ZOBJECT (ZSTREAMNAME, ZSTARTDATE) VALUES ('/app/usage', 1e12), ('/app/usage', 1e12), "
+                    "('/app/usage', 1e12); ALTER TABLE ZOBJECT ADD COLUMN zValueString VARCHAR AS (")
+             + longMatch + ")",
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZVALUESTRING est une colonne calculée")},
+        {"a view of events without end",
+         "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+         "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r",
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (view)")},
+        {"a virtual table, whose rows its module makes",
+         "CREATE VIRTUAL TABLE ZOBJECT USING fts5(ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE); "
+         "INSERT INTO ZOBJECT VALUES ('/app/usage', 'com.example.A', 1e12)",
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (virtual)")},
+    };
+    for (const Row& row : rows) {
+        makeDatabase(path, {}, row.schema.constData());
+        // Apart, so that a query that runs for minutes fails the test rather than holding the suite.
+        const std::optional<int> status = RunInChildWithin(
+            [&] {
+                LogCapture log;
+                const bool refused = ModuleAppUsage::GetAppUsageStats(30).isEmpty() && log.lines == QStringList{row.line};
+                if (!refused)
+                    std::fprintf(stderr, "%s: %s\n", row.what, qPrintable(log.lines.join(QLatin1Char('|'))));
+                return refused ? 0 : 1;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(status, std::optional(0)) << row.what << (status ? "" : ": the query ran on");
+    }
+}
+
+TEST(UsageStatistics, AValueOfAnotherStreamIsNotReadWhateverItsLength)
+{
+    ScopedHome home;
+    // A visited page's address may be far longer than any bundle identifier.
+    const QString address = QStringLiteral("https://example.com/?") + QString(100'000, QLatin1Char('q'));
+    makeDatabase(databasePath(home.path()), {Event{QStringLiteral("com.example.A"), secondsAgo(60)},
+                                             Event{address, secondsAgo(60), "/safari/history"}});
+    LogCapture log;
+    EXPECT_EQ(ModuleAppUsage::GetAppUsageStats(7), (UsageCounts{{QStringLiteral("com.example.A"), 1}}));
+    EXPECT_TRUE(log.lines.isEmpty()) << qPrintable(log.lines.join(QLatin1Char('\n')));
+}
+
+TEST(UsageStatistics, AnIdentifierOfAThousandBytesIsCounted)
+{
+    ScopedHome home;
+    const QString identifier = QStringLiteral("com.") + QString(996, QLatin1Char('a'));
+    makeDatabase(databasePath(home.path()), {Event{identifier, secondsAgo(60)}});
+    LogCapture log;
+    EXPECT_EQ(ModuleAppUsage::GetAppUsageStats(7), (UsageCounts{{identifier, 1}}));
+    EXPECT_TRUE(log.lines.isEmpty()) << qPrintable(log.lines.join(QLatin1Char('\n')));
+}
+
+TEST(UsageStatistics, RowsSharingOneLongValueCostNoMoreThanTheirOwnBytes)
+{
+    // Files whose leaf pages each hold hundreds of rows pointing at one and
+    // the same cell, whose value may run on through overflow pages that all
+    // rows share: a megabyte, or a kilobyte, for each row of a few bytes.
+    for (const char* name : {"rows-sharing-one-megabyte-value.db", "rows-sharing-one-kilobyte-value.db"}) {
+        const QString path = regressionInput(name);
+        const std::optional<int> status = RunInChildWithin(
+            [&] {
+                LogCapture log;
+                const qint64 before = bytesWritten();
+                const bool empty = ModuleAppUsage::ReadUsageCounts(path, 0.0).isEmpty();
+                const qint64 written = bytesWritten() - before;
+                const bool failed = log.lines.size() == 1 && log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "));
+                if (!empty || !failed || written > 1024 * 1024)
+                    std::fprintf(stderr, "%s: %lld bytes written, %s\n", name, static_cast<long long>(written),
+                                 qPrintable(log.lines.join(QLatin1Char('|'))));
+                return empty && failed && written <= 1024 * 1024 ? 0 : 1;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(status, std::optional(0)) << name << (status ? "" : ": the query ran on");
+    }
+}
+
 TEST(UsageStatistics, ARecordDeclaringAHugeValueCostsSQLiteNoMoreThanItsBound)
 {
     // 1 KB whose schema record declares a value of 64 MB, which SQLite sets
     // aside before finding the file corrupt.
-    const QString corrupt =
-        QStringLiteral(MOXEL_SOURCE_DIR "/tests/fuzz/regressions/usage_database/found-schema-value-declaring-64-mb.db");
+    const QString corrupt = regressionInput("found-schema-value-declaring-64-mb.db");
     sqlite3_memory_highwater(1);
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::ReadUsageCounts(corrupt, 0.0).isEmpty());

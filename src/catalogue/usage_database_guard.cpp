@@ -1,0 +1,102 @@
+#include "catalogue/usage_database_guard.h"
+
+#include <QByteArray>
+#include <functional>
+#include <sqlite3.h>
+
+namespace ModuleAppUsage {
+
+namespace {
+
+// The longest statement of the real schemas is 6,622 bytes (macOS 10.14's
+// ZSTRUCTUREDMETADATA, 6,269 on 10.13), the count's own 250: SQLite's own
+// advice for untrusted input, 100,000, leaves fifteen times the room. A
+// longer text is neither read from the schema nor parsed.
+constexpr int kMaxStatementBytes = 100'000;
+// The count's expression tree is 5 deep, the real schemas' shallower.
+constexpr int kMaxExpressionDepth = 100;
+// No pattern is matched: the count has none and no schema code runs.
+constexpr int kMaxPatternBytes = 50;
+// The count reads a stream name, a date and a bundle identifier (letters,
+// digits, hyphens and periods): 27 bytes at the most in the real databases'
+// usage events, 121 in any stream. A step that reads a value then copies a
+// kilobyte at the most, however many rows of the file share one long value
+// (with hundreds of rows a page, their overflow pages shared, a 1.4 MB file
+// made every step read a megabyte).
+constexpr int kMaxValueBytes = 1024;
+
+const char* const kColumnsRead[] = {"ZSTREAMNAME", "ZVALUESTRING", "ZSTARTDATE"};
+
+// Runs `sql` and hands each row to `row`; false with SQLite's message on a failure.
+bool eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row, QString& failure)
+{
+    sqlite3_stmt* statement = nullptr;
+    int step = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (step == SQLITE_OK) {
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            row(statement);
+    }
+    if (step != SQLITE_DONE)
+        failure = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(statement);
+    return step == SQLITE_DONE;
+}
+
+QByteArray columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QByteArray(text, sqlite3_column_bytes(statement, column)) : QByteArray();
+}
+
+} // namespace
+
+void GuardUsageConnection(sqlite3* db)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxStatementBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxStatementBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_EXPR_DEPTH, kMaxExpressionDepth);
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, kMaxPatternBytes);
+    // The grouping sorts its rows in one step, and a file's rows may share
+    // their bytes, a page holding thousands of rows: kept in memory, what
+    // the sort holds counts against SQLite's heap bound instead of filling
+    // the disk. A history of a million events sorts its 250,000 launches of
+    // 90 days in 14 MB.
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
+bool AcceptEventTable(sqlite3* db, QString& failure)
+{
+    // Table names are matched as SQLite matches them, so the rows describe
+    // the very table the count names.
+    QByteArray kind;
+    if (!eachRow(
+            db, "SELECT type FROM pragma_table_list('ZOBJECT') WHERE type != 'table'",
+            [&](sqlite3_stmt* row) { kind = columnText(row, 0); }, failure))
+        return false;
+    if (!kind.isEmpty()) {
+        failure = QStringLiteral("ZOBJECT n'est pas une table (%1)").arg(QString::fromLatin1(kind.left(16)));
+        return false;
+    }
+    QString computed;
+    if (!eachRow(
+            db, "SELECT name FROM pragma_table_xinfo('ZOBJECT') WHERE hidden != 0",
+            [&](sqlite3_stmt* row) {
+                for (const char* column : kColumnsRead) {
+                    if (qstricmp(columnText(row, 0).constData(), column) == 0)
+                        computed = QString::fromLatin1(column);
+                }
+            },
+            failure))
+        return false;
+    if (!computed.isEmpty()) {
+        failure = QStringLiteral("ZOBJECT.%1 est une colonne calculée").arg(computed);
+        return false;
+    }
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    return true;
+}
+
+} // namespace ModuleAppUsage

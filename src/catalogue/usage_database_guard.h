@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// What one step of SQLite's machine may cost while the usage query runs. The
+// query's budget counts steps, and the file's schema decides what a step
+// does: a view, a generated column or a virtual table can make one step
+// match a long pattern against a long text for minutes. The query reads
+// only a table's stored values, each of a bounded length.
+namespace ModuleAppUsage {
+
+// Before the connection's first statement: no view, trigger or function of
+// the file's schema runs, and the longest text and statement SQLite takes
+// are bounded, with room to spare for the real schemas.
+void GuardUsageConnection(sqlite3* db);
+
+// Inside the query's read transaction, before the count: false, with the
+// reason, when ZOBJECT is a view or a virtual table, or when a column the
+// count reads is computed; then the values the count reads are bounded to
+// what a bundle identifier needs. A missing table or column is left for the
+// count to report.
+bool AcceptEventTable(sqlite3* db, QString& failure);
+
+} // namespace ModuleAppUsage

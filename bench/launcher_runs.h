@@ -20,6 +20,7 @@
 #include "launcher/window1.h"
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/property_lists/bundle_declarations.h"
+#include "support/private_session_bus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -243,7 +244,7 @@ inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& en
 }
 
 // A folder for the launcher's home and screens: HOME, its configuration
-// folder, and a screen description per pixel ratio.
+// folder, and a screen description per pixel ratio; no session bus.
 struct LauncherHome {
     QString path;
 
@@ -265,6 +266,8 @@ struct LauncherHome {
         environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
         environment.insert(QStringLiteral("HOME"), path);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path + QStringLiteral("/.config"));
+        // No session bus: each run is a first start, whatever else runs.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBusIn(path));
         return environment;
     }
 };

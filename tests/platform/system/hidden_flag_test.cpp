@@ -189,8 +189,8 @@ TEST_F(DotHidden, AListSwappedForALinkDuringTheSaveCarriesNothingInOrOutOfTheFol
             [&] {
                 LogCapture log;
                 flag.setHidden(mail, true);
-                const QString refused =
-                    QStringLiteral("Erreur sauvegarde liste .hidden: ") + QFile::decodeName(listPath) + QStringLiteral(": ");
+                const QString refused = QStringLiteral("Erreur sauvegarde liste .hidden: ")
+                                        + QFile::decodeName(listPath) + QStringLiteral(": ");
                 return log.lines.size() == 1 && log.lines[0].startsWith(refused) ? 0 : 2;
             },
             [&](const TracedCall& call) {
@@ -242,7 +242,8 @@ TEST_F(DotHidden, TheListKeepsItsOwnerAndGroupWhereTheSystemAllows)
     } rows[] = {
         {"root keeps both", false, kOtherOwner, {}},
         {"a member of the group keeps the group and says the owner was not kept", true, kUser,
-         {QStringLiteral("Fichier remplacé sans garder son propriétaire (uid 4201) : ") + QFile::decodeName(listPath)}},
+         {QStringLiteral("Fichier remplacé sans garder son propriétaire (uid 4201) : ")
+          + QFile::decodeName(listPath)}},
     };
     for (const auto& row : rows) {
         unlink(listPath.constData());

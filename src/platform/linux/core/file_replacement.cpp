@@ -161,7 +161,8 @@ void logOwnershipLost(const QByteArray& path, const Ownership& kept, const struc
     const QString lost = !kept.ownerKept && !kept.groupKept ? owner + QStringLiteral(" ni ") + group
                          : kept.ownerKept                   ? group
                                                             : owner;
-    SystemLogWrite(QStringLiteral("Fichier remplacé sans garder ") + lost + QStringLiteral(" : ") + QFile::decodeName(path));
+    SystemLogWrite(QStringLiteral("Fichier remplacé sans garder ") + lost + QStringLiteral(" : ")
+                   + QFile::decodeName(path));
 }
 
 bool writeAll(int fd, const QByteArray& bytes)

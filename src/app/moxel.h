@@ -61,8 +61,9 @@ public:
     int Run();
 
     // The running launcher's answer to a later start: its window (or the
-    // dialog the user is busy with) raised and activated.
-    void ComeForward(const platform::ActivationTokens& tokens);
+    // dialog the user is busy with) raised and activated; false when the
+    // launcher has closed or is closing, and the later start should run.
+    bool ComeForward(const platform::ActivationTokens& tokens);
 
     // Errors that no handler caught reach here instead of unwinding through Qt.
     bool notify(QObject* receiver, QEvent* event) override;

@@ -12,15 +12,18 @@ bool Moxel::HandOverToRunningCopy()
 {
     const platform::SingleInstance::Claim claim = platform::use<platform::SingleInstance>().claim(
         QString(preferences::kIdentifiantFixe),
-        [](const platform::ActivationTokens& tokens) { App().ComeForward(tokens); });
+        [](const platform::ActivationTokens& tokens) { return App().ComeForward(tokens); });
     return claim == platform::SingleInstance::Claim::HandedOver;
 }
 
-void Moxel::ComeForward(const platform::ActivationTokens& tokens)
+bool Moxel::ComeForward(const platform::ActivationTokens& tokens)
 {
     ::Window1* launcher = ::Window1::SharedIfOpen();
-    if (!launcher || !launcher->isVisible() || launcher->mFermetureEnCours)
-        return;
+    if (!launcher || launcher->mFermetureEnCours)
+        return false;
+    // Still opening: it shows, active, once opened.
+    if (!launcher->isVisible())
+        return true;
     platform::SingleInstance& instance = platform::use<platform::SingleInstance>();
     // A dialog waiting for the user comes forward above the launcher.
     QWidget* dialog = activeModalWidget();
@@ -30,4 +33,5 @@ void Moxel::ComeForward(const platform::ActivationTokens& tokens)
     } else {
         instance.bringForward(*launcher, tokens);
     }
+    return true;
 }

@@ -18,7 +18,7 @@ using Claim = platform::SingleInstance::Claim;
 class FakeSingleInstance : public platform::SingleInstance {
 public:
     explicit FakeSingleInstance(Claim answer) : answer_(answer), scope_(*this) {}
-    Claim claim(const QString& identifier, std::function<void(const ActivationTokens&)> forward) override
+    Claim claim(const QString& identifier, std::function<bool(const ActivationTokens&)> forward) override
     {
         identifiers.append(identifier);
         comeForward = std::move(forward);
@@ -31,7 +31,7 @@ public:
     }
 
     QStringList identifiers;
-    std::function<void(const ActivationTokens&)> comeForward;
+    std::function<bool(const ActivationTokens&)> comeForward;
     QList<QWidget*> windows;
     QList<ActivationTokens> given;
 
@@ -76,8 +76,8 @@ TEST(RunningCopy, TheRunningLauncherComesForwardAtEachLaterStart)
     QTimer::singleShot(100, [&] {
         launcher = Window1::SharedIfOpen();
         ASSERT_TRUE(session.comeForward);
-        session.comeForward({QStringLiteral("token-1"), QStringLiteral("id-1")});
-        session.comeForward({});
+        EXPECT_TRUE(session.comeForward({QStringLiteral("token-1"), QStringLiteral("id-1")}));
+        EXPECT_TRUE(session.comeForward({}));
         launcher->close();
     });
     EXPECT_EQ(App().Run(), 0);
@@ -97,17 +97,28 @@ TEST(RunningCopy, ADialogWaitingForTheUserComesForwardInsteadOfTheLauncher)
         QDialog dialog(launcher);
         dialog.setModal(true);
         dialog.show();
-        App().ComeForward({});
+        EXPECT_TRUE(App().ComeForward({}));
         EXPECT_EQ(session.windows, QList<QWidget*>{&dialog});
     }
-    App().ComeForward({});
+    EXPECT_TRUE(App().ComeForward({}));
     ASSERT_EQ(session.windows.size(), 2);
     EXPECT_EQ(session.windows[1], launcher) << "once the dialog has gone";
-
     launcher->close();
     delete launcher;
-    App().ComeForward({});
-    EXPECT_EQ(session.windows.size(), 2) << "a launcher that has gone has nothing to bring forward";
+}
+
+// The launcher quits after a launch: a start then must open its own.
+TEST(RunningCopy, ALauncherThatIsClosingOrHasClosedDoesNotTakeTheStartsPlace)
+{
+    FakeSingleInstance session(Claim::Running);
+    Window1* launcher = Window1::Shared();
+    launcher->mFermetureEnCours = true;
+    EXPECT_FALSE(App().ComeForward({})) << "closing";
+    launcher->mFermetureEnCours = false;
+    launcher->close();
+    delete launcher;
+    EXPECT_FALSE(App().ComeForward({})) << "closed";
+    EXPECT_TRUE(session.windows.isEmpty());
 }
 
 } // namespace

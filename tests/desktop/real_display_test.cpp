@@ -231,7 +231,8 @@ TEST(RealDisplay, ALauncherThatHangsKeepsASecondStartWaitingOnlyAFewSeconds)
     second.useSessionBus(bus.address);
     START(second);
     EXPECT_TRUE(second.output().contains(
-        QStringLiteral("Moxel déjà ouvert ne répond pas, celui-ci s'ouvre aussi : org.freedesktop.DBus.Error.NoReply")))
+        QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : "
+                       "org.freedesktop.DBus.Error.NoReply")))
         << second.output().left(2000).toStdString();
     hung.hang(false);
 }

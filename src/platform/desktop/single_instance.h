@@ -31,8 +31,9 @@ public:
     virtual ~SingleInstance() = default;
     // Claims the session's copy under the program's reverse-domain identifier.
     // While this process holds it, `comeForward` runs on the main thread for
-    // each later start, with what that start brought.
-    virtual Claim claim(const QString& identifier, std::function<void(const ActivationTokens&)> comeForward) = 0;
+    // each later start, with what that start brought; it answers false when
+    // this copy is ending and has no window to bring: that start then runs.
+    virtual Claim claim(const QString& identifier, std::function<bool(const ActivationTokens&)> comeForward) = 0;
     // Raises and activates `window`, handing the desktop the tokens where it
     // takes them (a window manager may still refuse the focus).
     virtual void bringForward(QWidget& window, const ActivationTokens& tokens) = 0;

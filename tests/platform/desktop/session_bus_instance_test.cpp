@@ -23,6 +23,8 @@ using Claim = platform::SingleInstance::Claim;
 using namespace std::chrono_literals;
 
 const QString kName = QStringLiteral("fr.moxel.launcher");
+const QString kDidNotComeForward =
+    QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : ");
 
 // A bus of the test's own, with the named connections it opened closed
 // before it stops.
@@ -79,7 +81,7 @@ Claim claimBeside(SessionBusInstance& later, bool serve = true)
     std::atomic<bool> done = false;
     Claim claim = Claim::Running;
     std::thread start([&] {
-        claim = later.claim(kName, [](const ActivationTokens&) {});
+        claim = later.claim(kName, [](const ActivationTokens&) { return true; });
         done = true;
     });
     if (serve)
@@ -98,8 +100,10 @@ protected:
 
     Bus bus;
     QList<ActivationTokens> forward;
-    std::function<void(const ActivationTokens&)> record = [this](const ActivationTokens& tokens) {
+    bool ending = false;
+    std::function<bool(const ActivationTokens&)> record = [this](const ActivationTokens& tokens) {
         forward.append(tokens);
+        return !ending;
     };
 };
 
@@ -159,9 +163,23 @@ TEST_F(SessionBusCopy, WhenTheRunningCopyDoesNotAnswerTheLaterStartWaitsOnlyItsB
     EXPECT_GE(waited.elapsed(), 300);
     EXPECT_LT(waited.elapsed(), 3000) << "waited past its bound";
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("Moxel déjà ouvert ne répond pas, celui-ci s'ouvre aussi : "
-                                                       "org.freedesktop.DBus.Error.NoReply: ")))
+    EXPECT_TRUE(log.lines[0].startsWith(kDidNotComeForward + QStringLiteral("org.freedesktop.DBus.Error.NoReply: ")))
         << log.lines[0].toStdString();
+}
+
+// The launcher quits after a launch; a start at that moment must not hand
+// over to a copy about to end.
+TEST_F(SessionBusCopy, ARunningCopyThatIsEndingLetsTheLaterStartRun)
+{
+    SessionBusInstance running(bus.connect(QStringLiteral("running")), 5s);
+    ASSERT_EQ(running.claim(kName, record), Claim::Running);
+    ending = true;
+    SessionBusInstance later(bus.connect(QStringLiteral("later")), 5s);
+    LogCapture log;
+    EXPECT_EQ(claimBeside(later), Claim::Alone);
+    EXPECT_EQ(forward.size(), 1);
+    EXPECT_EQ(log.lines,
+              QStringList{kDidNotComeForward + QStringLiteral("org.freedesktop.DBus.Error.Failed: Moxel se ferme")});
 }
 
 TEST_F(SessionBusCopy, AnOwnerOfTheNameThatIsNoLauncherLetsTheStartRun)
@@ -173,7 +191,7 @@ TEST_F(SessionBusCopy, AnOwnerOfTheNameThatIsNoLauncherLetsTheStartRun)
     LogCapture log;
     EXPECT_EQ(claimBeside(later), Claim::Alone);
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("Moxel déjà ouvert ne répond pas, celui-ci s'ouvre aussi : ")));
+    EXPECT_TRUE(log.lines[0].startsWith(kDidNotComeForward));
     EXPECT_TRUE(forward.isEmpty());
 }
 
@@ -198,7 +216,7 @@ TEST(SessionBusCopyWithoutABus, EveryStartRunsAtOnce)
     LogCapture log;
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(alone.claim(kName, [](const ActivationTokens&) {}), Claim::Alone);
+    EXPECT_EQ(alone.claim(kName, [](const ActivationTokens&) { return true; }), Claim::Alone);
     EXPECT_LT(waited.elapsed(), 1000);
     EXPECT_TRUE(log.lines.isEmpty()) << "a session without a bus is no fault";
     QDBusConnection::disconnectFromBus(connection);

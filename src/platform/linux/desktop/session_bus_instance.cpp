@@ -53,8 +53,8 @@ QString describe(const QDBusMessage& reply)
 
 void ApplicationInterface::Activate(const QVariantMap& platformData)
 {
-    if (comeForward_)
-        comeForward_(SessionBusInstance::tokensFrom(platformData));
+    if (comeForward_ && !comeForward_(SessionBusInstance::tokensFrom(platformData)))
+        sendErrorReply(QDBusError::Failed, QStringLiteral("Moxel se ferme"));
 }
 
 SessionBusInstance::SessionBusInstance(QDBusConnection bus, std::chrono::milliseconds answerWithin)
@@ -94,7 +94,7 @@ ActivationTokens SessionBusInstance::tokensFrom(const QVariantMap& platformData)
 }
 
 SingleInstance::Claim SessionBusInstance::claim(const QString& identifier,
-                                                std::function<void(const ActivationTokens&)> comeForward)
+                                                std::function<bool(const ActivationTokens&)> comeForward)
 {
     if (!bus_.isConnected() || exported_)
         return Claim::Alone;
@@ -136,7 +136,9 @@ SingleInstance::Claim SessionBusInstance::claim(const QString& identifier,
         if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
             || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
             continue;
-        SystemLogWrite(QStringLiteral("Moxel déjà ouvert ne répond pas, celui-ci s'ouvre aussi : ") + describe(reply));
+        SystemLogWrite(
+            QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : ")
+            + describe(reply));
         break;
     }
     bus_.unregisterObject(path_);

@@ -3,6 +3,7 @@
 #include "platform/desktop/single_instance.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QVariantMap>
 #include <chrono>
@@ -11,12 +12,13 @@
 namespace platform {
 
 // What the running copy exports: the org.freedesktop.Application interface
-// that desktops call to bring an application forward.
-class ApplicationInterface : public QObject {
+// that desktops call to bring an application forward. A copy that is ending
+// answers with an error, so that the caller runs instead.
+class ApplicationInterface : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    explicit ApplicationInterface(std::function<void(const ActivationTokens&)> comeForward)
+    explicit ApplicationInterface(std::function<bool(const ActivationTokens&)> comeForward)
         : comeForward_(std::move(comeForward))
     {
     }
@@ -25,7 +27,7 @@ public slots:
     Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
 
 private:
-    std::function<void(const ActivationTokens&)> comeForward_;
+    std::function<bool(const ActivationTokens&)> comeForward_;
 };
 
 // The session's one copy as a name owned on the session bus, the program's
@@ -38,7 +40,7 @@ public:
     SessionBusInstance(QDBusConnection bus, std::chrono::milliseconds answerWithin);
     ~SessionBusInstance() override;
 
-    Claim claim(const QString& identifier, std::function<void(const ActivationTokens&)> comeForward) override;
+    Claim claim(const QString& identifier, std::function<bool(const ActivationTokens&)> comeForward) override;
     void bringForward(QWidget& window, const ActivationTokens& tokens) override;
 
     // "/" and the name with its dots as slashes and its dashes as underscores.

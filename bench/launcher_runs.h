@@ -25,6 +25,7 @@
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/property_lists/bundle_declarations.h"
 #include "platform/desktop/message_dialogs.h"
+#include "support/private_session_bus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -331,7 +332,7 @@ inline Run TimeChild(const QStringList& arguments, const QProcessEnvironment& en
 }
 
 // A folder for the launcher's home and screens: HOME, its configuration
-// folder, and a screen description per pixel ratio.
+// folder, and a screen description per pixel ratio; no session bus.
 struct LauncherHome {
     QString path;
 
@@ -353,6 +354,8 @@ struct LauncherHome {
         environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
         environment.insert(QStringLiteral("HOME"), path);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path + QStringLiteral("/.config"));
+        // No session bus: each run is a first start, whatever else runs.
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), NoSessionBusIn(path));
         return environment;
     }
 };

@@ -38,7 +38,9 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not report its display" >&2; exit 1; }
 display=":$(head -n1 "$work/display")"
-DISPLAY="$display" "$root/build/src/moxel" &
+# No session bus: a launcher running on the user's own display would
+# otherwise be asked to come forward, and this one would end at once.
+DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" "$root/build/src/moxel" &
 launcher_pid=$!
 sleep "${MOXEL_SCREENSHOT_DELAY:-4}"
 DISPLAY="$display" import -window root "$shot"

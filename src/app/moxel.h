@@ -9,6 +9,9 @@
 
 class Window1;
 class MainMenu;
+namespace platform {
+struct ActivationTokens;
+}
 
 // The version record of the application, set once when the object is made.
 struct VersionRecord {
@@ -52,14 +55,22 @@ public:
     virtual bool HasFullDiskAccess();
     void Constructor() {}
 
-    // Runs the framework's start-up (opening, default window) and the event loop.
+    // Runs the framework's start-up (opening, default window) and the event
+    // loop; or, when a launcher already runs in the session, asks it to come
+    // forward and ends at once with 0, no window opened, no file touched.
     int Run();
+
+    // The running launcher's answer to a later start: its window (or the
+    // dialog the user is busy with) raised and activated; false when the
+    // launcher has closed or is closing, and the later start should run.
+    bool ComeForward(const platform::ActivationTokens& tokens);
 
     // Errors that no handler caught reach here instead of unwinding through Qt.
     bool notify(QObject* receiver, QEvent* event) override;
     static void ReportUnhandledError(const QString& what);
 
 private:
+    bool HandOverToRunningCopy();
     void DockTileBadge();
     bool VersionPlusRecente(const QString& candidate, const QString& current);
 };

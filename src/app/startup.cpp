@@ -7,6 +7,8 @@
 int Moxel::Run()
 {
     try {
+        if (HandOverToRunningCopy())
+            return 0;
         Event_Opening();
         // Late start-up: the default window, through its shared-instance accessor.
         Window1::Shared();

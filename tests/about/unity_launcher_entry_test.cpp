@@ -1,41 +1,27 @@
 #include "platform/linux/desktop/unity_launcher_entry.h"
+#include "support/private_session_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-// A private session bus of our own for the test, stopped at its end.
-class PrivateBus {
+// The two named connections of the test, closed before its bus stops.
+class PrivateBus : public PrivateSessionBus {
 public:
-    PrivateBus()
-    {
-        daemon_.start(QStringLiteral("/usr/bin/dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-            address = QString::fromUtf8(daemon_.readLine().trimmed());
-    }
     ~PrivateBus()
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("moxel-test-sender"));
         QDBusConnection::disconnectFromBus(QStringLiteral("moxel-test-listener"));
-        daemon_.terminate();
-        daemon_.waitForFinished(5000);
     }
     QDBusConnection connect(const char* name) const
     {
         return QDBusConnection::connectToBus(address, QString::fromLatin1(name));
     }
-    QString address;
-
-private:
-    QProcess daemon_;
 };
 
 class LauncherEntryListener : public QObject {
@@ -50,7 +36,7 @@ public slots:
 // goes out as a hidden count.
 TEST(UnityLauncherEntry, theBadgeGoesOutAsAnUpdateSignalWithItsCount)
 {
-    if (!QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")))
+    if (!PrivateSessionBus::available())
         GTEST_SKIP() << "dbus-daemon is not installed";
     PrivateBus bus;
     ASSERT_FALSE(bus.address.isEmpty());

@@ -1,11 +1,15 @@
 #include "launcher_on_display.h"
 
 #include "sample_bundles/sample_bundles.h"
+#include "support/private_session_bus.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QThread>
+#include <csignal>
 
 const QStringList LauncherOnDisplay::kApplications = {
     QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta"),
@@ -71,11 +75,14 @@ LauncherOnDisplay::LauncherOnDisplay(Desktop desktop)
 
 LauncherOnDisplay::~LauncherOnDisplay()
 {
-    if (launcher_.state() != QProcess::NotRunning) {
-        launcher_.terminate();
-        if (!launcher_.waitForFinished(3000)) {
-            launcher_.kill();
-            launcher_.waitForFinished(3000);
+    hang(false);
+    for (QProcess* process : {&launcher_, &otherProgram_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
         }
     }
 }
@@ -113,6 +120,8 @@ bool LauncherOnDisplay::start()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root_.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("MOXEL_SYSTEM_ROOT"), root_.path());
     environment.insert(QStringLiteral("MOXEL_LAUNCH_LOG"), root_.filePath(QStringLiteral("launches.txt")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       sessionBus_.isEmpty() ? NoSessionBusIn(root_.path()) : sessionBus_);
     // libxkbcommon-x11 copies the X server's names with strndup from buffers
     // that end without a NUL, which AddressSanitizer's strict string checks
     // take for an overflow: the sanitizer build's launcher runs without them.
@@ -120,6 +129,7 @@ bool LauncherOnDisplay::start()
     if (environment.contains(sanitizer))
         environment.insert(sanitizer, environment.value(sanitizer) + QStringLiteral(":strict_string_checks=0"));
     launcher_.setProcessEnvironment(environment);
+    environment_ = environment;
     // The pointer where the window will show nothing to hover, away from the
     // top edge where the menu bar shows.
     moveTo(QPoint(700, 600));
@@ -295,6 +305,75 @@ QStringList LauncherOnDisplay::waitForLaunches()
 bool LauncherOnDisplay::waitForExit(int milliseconds)
 {
     return launcher_.state() == QProcess::NotRunning || launcher_.waitForFinished(milliseconds);
+}
+
+LauncherOnDisplay::SecondStart LauncherOnDisplay::startAgain(int milliseconds)
+{
+    SecondStart second;
+    QProcess again;
+    again.setProcessEnvironment(environment_);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QStringLiteral(MOXEL_EXECUTABLE), {});
+    if (!again.waitForStarted(10000))
+        return second;
+    const QString pid = QString::number(again.processId());
+    second.ended = waitFor([&] {
+        if (!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                 .trimmed()
+                 .isEmpty())
+            second.showedAWindow = true;
+        return again.waitForFinished(10);
+    }, milliseconds);
+    if (!second.ended) {
+        again.kill();
+        again.waitForFinished(3000);
+    } else {
+        second.exitCode = again.exitStatus() == QProcess::NormalExit ? again.exitCode() : -1;
+    }
+    second.output = QString::fromUtf8(again.readAll());
+    return second;
+}
+
+void LauncherOnDisplay::hang(bool stopped)
+{
+    if (launcher_.state() == QProcess::Running)
+        ::kill(pid_t(launcher_.processId()), stopped ? SIGSTOP : SIGCONT);
+}
+
+bool LauncherOnDisplay::focusAnotherProgram()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display());
+    otherProgram_.setProcessEnvironment(environment);
+    // Found by its title: xmessage does not give its process id to its window.
+    const QString title = QStringLiteral("moxel-test-") + QFileInfo(root_.path()).fileName();
+    otherProgram_.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                                                     QStringLiteral("+100+100"), QStringLiteral("Another program")});
+    if (!otherProgram_.waitForStarted(10000))
+        return false;
+    return waitFor([&] {
+        const QString other = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+                                  .section(QLatin1Char('\n'), 0, 0);
+        return !other.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == other;
+    });
+}
+
+QStringList LauncherOnDisplay::files() const
+{
+    QStringList files;
+    QDirIterator it(root_.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        // What the test's own programs write.
+        if (info.fileName() == QLatin1String("output.txt") || info.fileName() == QLatin1String("launches.txt"))
+            continue;
+        files.append(info.filePath() + QLatin1Char(' ') + QString::number(info.size()) + QLatin1Char(' ')
+                     + QString::number(info.metadataChangeTime().toMSecsSinceEpoch()));
+    }
+    files.sort();
+    return files;
 }
 
 QString LauncherOnDisplay::output() const

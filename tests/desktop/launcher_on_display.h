@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
@@ -24,6 +25,11 @@ public:
 
     explicit LauncherOnDisplay(Desktop desktop = Desktop::WithWindowManager);
     ~LauncherOnDisplay();
+
+    // The session bus the launcher is given, before start(); without one it
+    // has none at all, so that it never meets another test's launcher (nor
+    // the user's) on a bus.
+    void useSessionBus(const QString& address) { sessionBus_ = address; }
 
     // The display's name (":N"), empty when the fixture gave none.
     QString display() const;
@@ -72,6 +78,28 @@ public:
     // Waits for a first launch and gives the launches then.
     QStringList waitForLaunches();
     bool waitForExit(int milliseconds = 10000);
+    // Whether the launcher started first still runs.
+    bool running() const { return launcher_.state() == QProcess::Running; }
+    // Stops the launcher where it is (SIGSTOP), as a launcher that hangs,
+    // or lets it go on (SIGCONT).
+    void hang(bool stopped);
+
+    // The launcher started again as the first was, on the same files and
+    // bus, and watched until it ends or `milliseconds` have passed (then it
+    // is killed).
+    struct SecondStart {
+        bool ended = false;
+        int exitCode = -1;
+        bool showedAWindow = false;
+        QString output;
+    };
+    SecondStart startAgain(int milliseconds = 15000);
+    // A window of another program, which takes the keyboard focus from the
+    // launcher; false when it does not in time. It goes with this object.
+    bool focusAnotherProgram();
+    // Every file the launcher may read or write (its home and settings
+    // folders, the applications), with its size and change time.
+    QStringList files() const;
     // What the launcher wrote to its standard output and error.
     QString output() const;
     // What the whole screen shows.
@@ -89,6 +117,9 @@ private:
 
     Desktop desktop_;
     QTemporaryDir root_;
+    QString sessionBus_;
+    QProcessEnvironment environment_;
     QProcess launcher_;
+    QProcess otherProgram_;
     QString window_;
 };

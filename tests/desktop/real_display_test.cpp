@@ -1,5 +1,6 @@
 #include "launcher_on_display.h"
 
+#include "support/private_session_bus.h"
 #include "support/qt_print.h"
 
 #include <QCoreApplication>
@@ -190,6 +191,50 @@ TEST(RealDisplay, EveryDialogIsATransientOfTheLauncher)
             EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.visibleWindows() == 1; }));
         }
     }
+}
+
+// Two launchers would each save the preferences file from their own memory:
+// as on the Mac, a second start brings the running one forward instead.
+TEST(RealDisplay, ASecondStartHandsOverToTheRunningLauncherAndEnds)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
+    LauncherOnDisplay launcher;
+    launcher.useSessionBus(bus.address);
+    START(launcher);
+    ASSERT_TRUE(launcher.focusAnotherProgram()) << "another program's window took the keyboard focus";
+    ASSERT_FALSE(launcher.launcherHasFocus());
+    const QStringList files = launcher.files();
+
+    const LauncherOnDisplay::SecondStart second = launcher.startAgain();
+    ASSERT_TRUE(second.ended) << "the second launcher runs on; its output:\n" << second.output.toStdString();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_FALSE(second.showedAWindow);
+    EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 5000))
+        << "the running launcher did not come forward";
+    EXPECT_TRUE(launcher.running());
+    EXPECT_EQ(launcher.files(), files) << "the second start touched a file";
+    EXPECT_EQ(launcher.visibleWindows(), 1);
+}
+
+// A launcher that hangs still owns its name: a start is kept waiting for its
+// answer only so long, then opens a launcher of its own.
+TEST(RealDisplay, ALauncherThatHangsKeepsASecondStartWaitingOnlyAFewSeconds)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
+    LauncherOnDisplay hung;
+    hung.useSessionBus(bus.address);
+    START(hung);
+    hung.hang(true);
+    LauncherOnDisplay second;
+    second.useSessionBus(bus.address);
+    START(second);
+    EXPECT_TRUE(second.output().contains(
+        QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : "
+                       "org.freedesktop.DBus.Error.NoReply")))
+        << second.output().left(2000).toStdString();
+    hung.hang(false);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_replacement.h"
+#include "support/doubles.h"
 #include "support/failing_writes.h"
+#include "support/other_account.h"
+#include "support/system_call_trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +12,10 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <fcntl.h>
@@ -225,6 +231,127 @@ TEST_F(FileReplacement, AKilledSaveLeavesTheOriginalAndOnlyItsOwnOldLeftoversAre
     EXPECT_TRUE(QFile::exists(path(otherFiles))) << "another file's saves are its own business";
     EXPECT_TRUE(QFile::exists(path(longer)));
     EXPECT_TRUE(QFile::exists(path(shorter)));
+}
+
+// What file managers and editors do: the replaced file stays its owner's and
+// its group's where the system allows, and a save that cannot keep them
+// still happens, saying so.
+TEST_F(FileReplacement, TheOwnerAndGroupAreKeptWhereTheSystemAllowsAndWhatIsNotIsLogged)
+{
+    if (!CanGiveFilesAway())
+        GTEST_SKIP() << "giving files to other accounts takes root";
+    // Everyone may write in the folder, as a group may in a shared one.
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    struct Account {
+        uid_t uid;
+        gid_t gid;
+        std::vector<gid_t> groups;
+    };
+    const struct {
+        const char* what;
+        std::optional<Account> as; // nothing: root
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        uid_t ownerAfter;
+        gid_t groupAfter;
+        mode_t modeAfter;
+        const char* lost; // what the log line says was not kept
+    } rows[] = {
+        {"root keeps both", std::nullopt, kOtherOwner, kSharedGroup, 0664, kOtherOwner, kSharedGroup, 0664, nullptr},
+        {"root keeps both and the set-id bits", std::nullopt, kOtherOwner, kSharedGroup, 06775, kOtherOwner,
+         kSharedGroup, 06775, nullptr},
+        {"a member of its group keeps the group, not the owner nor the set-user bit",
+         Account{kUser, kUserGroup, {kSharedGroup}}, kOtherOwner, kSharedGroup, 06775, kUser, kSharedGroup, 02775,
+         "son propriétaire (uid 4201)"},
+        {"an account outside its group keeps neither", Account{kUser, kUserGroup, {}}, kOtherOwner, kSharedGroup,
+         0664, kUser, kUserGroup, 0664, "son propriétaire (uid 4201) ni son groupe (gid 4202)"},
+        {"its owner, out of its group, keeps the owner, not the group nor the set-group bit",
+         Account{kUser, kUserGroup, {}}, kUser, kSharedGroup, 02775, kUser, kUserGroup, 0775, "son groupe (gid 4202)"},
+        {"its owner, of its group, has nothing to say", Account{kUser, kUserGroup, {}}, kUser, kUserGroup, 0640, kUser,
+         kUserGroup, 0640, nullptr},
+    };
+    const QString file = path("liste");
+    const QByteArray native = QFile::encodeName(file);
+    for (const auto& row : rows) {
+        write(file, "ancien\n");
+        // The mode after the owner: a change of owner clears set-id bits.
+        ASSERT_EQ(chown(native.constData(), row.owner, row.group), 0) << row.what;
+        ASSERT_EQ(chmod(native.constData(), row.mode), 0) << row.what;
+        const ChildEnd end = RunInChild([&] {
+            if (row.as && !BecomeAccount(row.as->uid, row.as->gid, row.as->groups))
+                return 3;
+            LogCapture log;
+            platform::ReplaceFile(file, "nouveau\n");
+            const QStringList expected =
+                row.lost ? QStringList{QStringLiteral("Fichier remplacé sans garder ") + QString::fromUtf8(row.lost)
+                                       + QStringLiteral(" : ") + file}
+                         : QStringList{};
+            return log.lines == expected ? 0 : 2;
+        });
+        ASSERT_TRUE(end.exited) << row.what << ": signal " << end.signal;
+        ASSERT_NE(end.code, 3) << row.what << ": the child could not become the account";
+        EXPECT_EQ(end.code, 0) << row.what << (end.code == 2 ? ": not the log line expected" : ": the save failed");
+        struct stat status {};
+        ASSERT_EQ(lstat(native.constData(), &status), 0) << row.what;
+        EXPECT_EQ(status.st_uid, row.ownerAfter) << row.what;
+        EXPECT_EQ(status.st_gid, row.groupAfter) << row.what;
+        EXPECT_EQ(status.st_mode & 07777, row.modeAfter) << row.what;
+        EXPECT_EQ(read(file), QByteArray("nouveau\n")) << row.what;
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"}) << row.what;
+    }
+}
+
+// A power cut after the rename must find the new bytes under the name: they
+// are synced before the name is given to them, and the name after.
+TEST_F(FileReplacement, TheNewBytesReachTheDiskBeforeTheirName)
+{
+    if (!CanTraceSystemCalls())
+        GTEST_SKIP() << "system calls cannot be traced here";
+    const QString file = path("liste");
+    write(file, "ancien\n");
+    std::map<int, QByteArray> opened; // descriptor -> path
+    QStringList steps;
+    const auto step = [&](const QString& what) {
+        if (steps.isEmpty() || steps.last() != what)
+            steps.append(what);
+    };
+    const ChildEnd end = RunTracingSystemCalls(
+        [&] {
+            platform::ReplaceFile(file, QByteArray(100'000, 'n'));
+            return 0;
+        },
+        [&](const TracedCall& call) {
+            if (call.leaving) {
+                if (call.number == SYS_openat && call.result >= 0)
+                    opened[int(call.result)] = call.path;
+                if (call.number == SYS_close)
+                    opened.erase(call.descriptor);
+                return;
+            }
+            const QString named = call.descriptor >= 0 && opened.count(call.descriptor)
+                                      ? QFile::decodeName(opened[call.descriptor])
+                                      : QString();
+            const bool temporary = named.startsWith(path(".liste.moxel-save-"));
+            if (call.number == SYS_write && temporary)
+                step("write the new file");
+            if ((call.number == SYS_fsync || call.number == SYS_fdatasync) && temporary)
+                step("sync the new file");
+            if ((call.number == SYS_fsync || call.number == SYS_fdatasync) && named == folder.path())
+                step("sync the folder");
+            const bool renaming = call.number == SYS_renameat || call.number == SYS_renameat2
+#ifdef SYS_rename
+                                  || call.number == SYS_rename
+#endif
+                ;
+            if (renaming && QFile::decodeName(call.secondPath) == file)
+                step("rename it over the old one");
+        });
+    ASSERT_TRUE(end.exited) << "signal " << end.signal;
+    ASSERT_EQ(end.code, 0);
+    EXPECT_EQ(steps, (QStringList{"write the new file", "sync the new file", "rename it over the old one",
+                                  "sync the folder"}));
+    EXPECT_EQ(read(file), QByteArray(100'000, 'n'));
 }
 
 TEST(FailingWrites, AChildWhoseBodyThrowsEndsThereAndTheTestGoesOnAlone)

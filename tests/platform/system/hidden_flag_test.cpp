@@ -1,6 +1,8 @@
 #include "platform/system/hidden_flag.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
+#include "support/other_account.h"
+#include "support/system_call_trace.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,10 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +99,7 @@ TEST_F(DotHidden, AListFarLargerThanAnyRealOneIsLeftUntouchedAndLogged)
     EXPECT_EQ(log.lines.first(), QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + file.fileName());
 }
 
-TEST_F(DotHidden, AListThatIsNotAPlainFileOfTheFolderIsLeftAlone)
+TEST_F(DotHidden, AListThatIsNotAPlainFileOfTheFolderIsLeftAloneAndLogged)
 {
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.path() + QStringLiteral("/notes");
@@ -104,22 +109,164 @@ TEST_F(DotHidden, AListThatIsNotAPlainFileOfTheFolderIsLeftAlone)
         file.write("keep\n");
     }
     const QString list = folder.path() + QStringLiteral("/.hidden");
+    const QString refused = QStringLiteral("Erreur sauvegarde liste .hidden: ") + list + QStringLiteral(": ");
     ASSERT_TRUE(QFile::link(outside, list));
+    LogCapture log;
     flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
     QFile target(outside);
     ASSERT_TRUE(target.open(QIODevice::ReadOnly));
     EXPECT_EQ(target.readAll(), QByteArray("keep\n")) << "a linked list would write outside the folder";
+    EXPECT_EQ(log.lines, QStringList{refused + QStringLiteral("lien symbolique, laissé tel quel")});
 
     QFile::remove(list);
     const QString dangling = elsewhere.path() + QStringLiteral("/created");
     ASSERT_TRUE(QFile::link(dangling, list));
+    log.lines.clear();
     flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
     EXPECT_FALSE(QFile::exists(dangling)) << "a dangling link would create a file outside the folder";
+    EXPECT_EQ(log.lines, QStringList{refused + QStringLiteral("lien symbolique, laissé tel quel")});
 
     QFile::remove(list);
     QDir().mkdir(list);
+    log.lines.clear();
     flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
     EXPECT_TRUE(QFileInfo(list).isDir());
+    EXPECT_EQ(log.lines, QStringList{refused + QStringLiteral("pas un fichier ordinaire, laissé tel quel")});
+
+    QDir().rmdir(list);
+    ASSERT_EQ(mkfifo(QFile::encodeName(list).constData(), 0644), 0);
+    log.lines.clear();
+    flag.setHidden(bundle(QStringLiteral("Mail.app")), true);
+    EXPECT_EQ(log.lines, QStringList{refused + QStringLiteral("pas un fichier ordinaire, laissé tel quel")})
+        << "a pipe is neither read nor replaced";
+}
+
+// A folder others may write to (a group's applications folder) may have its
+// list swapped for a link at any moment; here at the worst ones, made
+// certain by stopping the save at its system calls.
+TEST_F(DotHidden, AListSwappedForALinkDuringTheSaveCarriesNothingInOrOutOfTheFolder)
+{
+    if (!CanTraceSystemCalls())
+        GTEST_SKIP() << "system calls cannot be traced here";
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + QStringLiteral("/secret");
+    const QByteArray listPath = QFile::encodeName(folder.path() + QStringLiteral("/.hidden"));
+    const auto swapForLink = [&] {
+        unlink(listPath.constData());
+        symlink(QFile::encodeName(outside).constData(), listPath.constData());
+    };
+    const auto putBackAFile = [&] {
+        unlink(listPath.constData());
+        QFile planted(QFile::decodeName(listPath));
+        if (planted.open(QIODevice::WriteOnly))
+            planted.write("Planted.app\n");
+    };
+    enum class When { ListOpened, ListRead };
+    const struct {
+        const char* what;
+        When swap;
+        bool putBack; // a plain file back in the list's place once the list was read
+        QByteArray listAfter; // "<link>" while the link is there
+    } rows[] = {
+        {"a link swapped in once the list was read: the write does not follow it", When::ListRead, false,
+         "<link>"},
+        {"a link swapped in as the list is opened, a file put back after: nothing from outside is read into it",
+         When::ListOpened, true, "<link>"},
+    };
+    for (const auto& row : rows) {
+        unlink(listPath.constData());
+        writeList("Other.app\n");
+        {
+            QFile secret(outside);
+            ASSERT_TRUE(secret.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            secret.write("secret\n");
+        }
+        const QString mail = bundle(QStringLiteral("Mail.app"));
+        int listDescriptor = -1;
+        bool read = false;
+        bool swapped = false;
+        const ChildEnd end = RunTracingSystemCalls(
+            [&] {
+                LogCapture log;
+                flag.setHidden(mail, true);
+                const QString refused = QStringLiteral("Erreur sauvegarde liste .hidden: ")
+                                        + QFile::decodeName(listPath) + QStringLiteral(": ");
+                return log.lines.size() == 1 && log.lines[0].startsWith(refused) ? 0 : 2;
+            },
+            [&](const TracedCall& call) {
+                if (call.leaving) {
+                    if (call.number == SYS_openat && call.path == listPath)
+                        listDescriptor = int(call.result);
+                    if (call.number == SYS_read && call.descriptor == listDescriptor && call.result == 0)
+                        read = true;
+                    return;
+                }
+                if (!swapped && row.swap == When::ListOpened && call.number == SYS_openat && call.path == listPath) {
+                    swapForLink();
+                    swapped = true;
+                } else if (read && call.path == listPath && (row.swap == When::ListRead || row.putBack)) {
+                    row.swap == When::ListRead ? swapForLink() : putBackAFile();
+                    swapped = true;
+                    read = false;
+                }
+            });
+        ASSERT_TRUE(end.exited) << row.what << ": signal " << end.signal;
+        ASSERT_TRUE(swapped) << row.what << ": the save never reached the moment of the swap";
+        EXPECT_EQ(end.code, 0) << row.what << ": the refusal is logged once";
+        QFile secret(outside);
+        ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+        EXPECT_EQ(secret.readAll(), QByteArray("secret\n")) << row.what << ": written through the link";
+        EXPECT_EQ(QFileInfo(QFile::decodeName(listPath)).isSymLink() ? QByteArray("<link>") : list(),
+                  row.listAfter)
+            << row.what;
+    }
+}
+
+// What file managers do: the list stays its owner's and its group's; an
+// account that may not give it to them still saves, and says so.
+TEST_F(DotHidden, TheListKeepsItsOwnerAndGroupWhereTheSystemAllows)
+{
+    if (!CanGiveFilesAway())
+        GTEST_SKIP() << "giving files to other accounts takes root";
+    // A group's applications folder.
+    const QByteArray shared = QFile::encodeName(folder.path());
+    ASSERT_EQ(chown(shared.constData(), 0, kSharedGroup), 0);
+    ASSERT_EQ(chmod(shared.constData(), 0775), 0);
+    const QByteArray listPath = QFile::encodeName(folder.path() + QStringLiteral("/.hidden"));
+    const QString mail = bundle(QStringLiteral("Mail.app"));
+    const struct {
+        const char* what;
+        bool asMember; // else as root
+        uid_t ownerAfter;
+        QStringList logged;
+    } rows[] = {
+        {"root keeps both", false, kOtherOwner, {}},
+        {"a member of the group keeps the group and says the owner was not kept", true, kUser,
+         {QStringLiteral("Fichier remplacé sans garder son propriétaire (uid 4201) : ")
+          + QFile::decodeName(listPath)}},
+    };
+    for (const auto& row : rows) {
+        unlink(listPath.constData());
+        writeList("Other.app\n");
+        ASSERT_EQ(chown(listPath.constData(), kOtherOwner, kSharedGroup), 0);
+        ASSERT_EQ(chmod(listPath.constData(), 0664), 0);
+        const ChildEnd end = RunInChild([&] {
+            if (row.asMember && !BecomeAccount(kUser, kUserGroup, {kSharedGroup}))
+                return 3;
+            LogCapture log;
+            flag.setHidden(mail, true);
+            return log.lines == row.logged ? 0 : 2;
+        });
+        ASSERT_TRUE(end.exited) << row.what;
+        ASSERT_NE(end.code, 3) << row.what << ": the child could not become the account";
+        EXPECT_EQ(end.code, 0) << row.what << ": not the log lines expected";
+        EXPECT_EQ(list(), QByteArray("Other.app\nMail.app\n")) << row.what;
+        struct stat status {};
+        ASSERT_EQ(lstat(listPath.constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.ownerAfter) << row.what;
+        EXPECT_EQ(status.st_gid, kSharedGroup) << row.what << ": the list passed to another group";
+        EXPECT_EQ(status.st_mode & 07777, 0664u) << row.what;
+    }
 }
 
 // A list of some 12 KB, most of it names of other programs' files.

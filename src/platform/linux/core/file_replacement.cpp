@@ -1,6 +1,7 @@
 #include "platform/core/file_replacement.h"
 
 #include "platform/core/errors.h"
+#include "platform/system/system_log.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -135,6 +136,35 @@ int createTemporary(const QByteArray& folder, const QByteArray& name, QByteArray
     raise(folder + '/' + name, EEXIST);
 }
 
+// Gives the new file the old one's owner and group where the system lets
+// this process: any owner takes privilege, a group needs the process to
+// belong to it. What could not be kept is logged once the file is in place.
+struct Ownership {
+    bool ownerKept = true;
+    bool groupKept = true;
+};
+
+Ownership keepOwnership(int fd, const struct stat& old)
+{
+    struct stat made {};
+    if (fstat(fd, &made) != 0)
+        return {false, false};
+    if ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) || fchown(fd, old.st_uid, old.st_gid) == 0)
+        return {};
+    return {made.st_uid == old.st_uid, made.st_gid == old.st_gid || fchown(fd, uid_t(-1), old.st_gid) == 0};
+}
+
+void logOwnershipLost(const QByteArray& path, const Ownership& kept, const struct stat& old)
+{
+    const QString owner = QStringLiteral("son propriétaire (uid %1)").arg(old.st_uid);
+    const QString group = QStringLiteral("son groupe (gid %1)").arg(old.st_gid);
+    const QString lost = !kept.ownerKept && !kept.groupKept ? owner + QStringLiteral(" ni ") + group
+                         : kept.ownerKept                   ? group
+                                                            : owner;
+    SystemLogWrite(QStringLiteral("Fichier remplacé sans garder ") + lost + QStringLiteral(" : ")
+                   + QFile::decodeName(path));
+}
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* next = bytes.constData();
@@ -186,15 +216,32 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
     // Held until the rename, so that another save does not take this file
     // for a leftover.
     flock(fd, LOCK_EX);
-    if (exists && fchmod(fd, existing.st_mode & 07777) != 0)
-        fail(errno);
+    Ownership kept;
+    mode_t mode = 0;
+    if (exists) {
+        kept = keepOwnership(fd, existing);
+        // A set-id bit goes only with the owner or group it names.
+        mode = existing.st_mode & 07777;
+        if (!kept.ownerKept)
+            mode &= ~mode_t(S_ISUID);
+        if (!kept.groupKept)
+            mode &= ~mode_t(S_ISGID);
+        // Before the bytes, so that a private file is never readable by others.
+        if (fchmod(fd, mode) != 0)
+            fail(errno);
+    }
     if (!writeAll(fd, bytes))
+        fail(errno);
+    // A write by a process without privilege clears the set-id bits.
+    if ((mode & (S_ISUID | S_ISGID)) != 0 && fchmod(fd, mode) != 0)
         fail(errno);
     if (fsync(fd) != 0)
         fail(errno);
     if (rename(temporary.constData(), target.constData()) != 0)
         fail(errno);
     close(fd);
+    if (!kept.ownerKept || !kept.groupKept)
+        logOwnershipLost(target, kept, existing);
 
     // The rename itself reaches the disk with the folder. The file is in
     // place already: a folder that cannot be synced is no failed save.

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 // File managers hide the names that the `.hidden` file of a folder lists,
 // one exact name a line.
@@ -19,6 +21,11 @@ namespace {
 
 // A folder's list names a few applications; one past this is left alone.
 constexpr qint64 kMaxListBytes = 1024 * 1024;
+
+void logRefusal(const QString& listFile, const QString& reason)
+{
+    SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + listFile + QStringLiteral(": ") + reason);
+}
 
 QByteArray withoutTrailingSlashes(QByteArray path)
 {
@@ -39,17 +46,28 @@ public:
         if (name.isEmpty() || name.contains('\n') || !item.exists())
             return;
         const QString listFile = item.absolutePath() + QStringLiteral("/.hidden");
-        // Only a plain file of the folder itself is edited: a link would carry
-        // the write outside the folder, and a pipe would block the read.
-        const QFileInfo listInfo(listFile);
-        if (listInfo.isSymLink() || (listInfo.exists() && !listInfo.isFile()))
-            return;
+        // Only a plain file of the folder itself is read and written: a link
+        // would carry the list in or out of the folder, and a pipe would
+        // block the read. Every refusal is logged, as a failed save is.
+        struct stat seen {};
+        const bool listed = lstat(QFile::encodeName(listFile).constData(), &seen) == 0;
+        if (!listed && errno != ENOENT)
+            return logRefusal(listFile, QString::fromLocal8Bit(std::strerror(errno)));
+        if (listed && S_ISLNK(seen.st_mode))
+            return logRefusal(listFile, QStringLiteral("lien symbolique, laissé tel quel"));
+        if (listed && !S_ISREG(seen.st_mode))
+            return logRefusal(listFile, QStringLiteral("pas un fichier ordinaire, laissé tel quel"));
 
         QList<QByteArray> lines;
         QFile current;
-        if (const int failure = OpenRegularFile(current, listFile); failure != ENOENT) {
+        if (const int failure = listed ? OpenRegularFile(current, listFile) : ENOENT; failure != ENOENT) {
             if (failure != 0)
-                return;
+                return logRefusal(listFile, QString::fromLocal8Bit(std::strerror(failure)));
+            // The file opened must be the one looked at: a link swapped in
+            // since would have been followed.
+            struct stat opened {};
+            if (fstat(current.handle(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino)
+                return logRefusal(listFile, QStringLiteral("remplacé pendant la lecture, laissé tel quel"));
             std::optional<QByteArray> content = ReadAtMost(current, kMaxListBytes);
             if (!content) {
                 // Read and written back whole, a list of that size would cost

@@ -32,11 +32,22 @@ std::optional<int> RunAsAccountWithin(uid_t uid, const std::function<int()>& bod
 {
     return RunInChildWithin(
         [uid, &body] {
-            if (setgroups(0, nullptr) != 0 || setresgid(gid_t(uid), gid_t(uid), gid_t(uid)) != 0
-                || setresuid(uid, uid, uid) != 0)
+            if (!BecomeAccount(uid, gid_t(uid)))
                 return kCannotBecome;
             unsetenv("HOME");
             return body();
         },
         limit);
+}
+
+bool CanGiveFilesAway()
+{
+    return geteuid() == 0;
+}
+
+bool BecomeAccount(uid_t uid, gid_t gid, const std::vector<gid_t>& groups)
+{
+    // Groups first: once the account is changed, nothing else may be.
+    return setgroups(groups.size(), groups.data()) == 0 && setgid(gid) == 0 && setuid(uid) == 0
+           && geteuid() == uid && getegid() == gid;
 }

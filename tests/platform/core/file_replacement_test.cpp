@@ -2,7 +2,7 @@
 #include "platform/core/file_replacement.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
-#include "support/other_account.h"
+#include "support/other_accounts.h"
 #include "support/system_call_trace.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "platform/system/hidden_flag.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
-#include "support/other_account.h"
+#include "support/other_accounts.h"
 #include "support/system_call_trace.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 // be refused, not block the launcher for good.
 
 #include "catalogue/info_plist.h"
+#include "platform/core/file_replacement.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/hidden_flag.h"
 #include "preferences/preferences_file.h"
@@ -94,6 +95,14 @@ TEST(NonBlockingOpens, AFileSwappedForAPipeAfterItsCheckIsNeverWaitedOn)
          [](const QString& root) {
              try {
                  preferences::LireTexteSiPresent(root + "/fr.moxel.launcher.plist");
+             } catch (const std::exception&) {
+             }
+         }},
+        {"a save of the preferences file", "fr.moxel.launcher.plist", plist,
+         [](const QString& root) {
+             try {
+                 platform::UpdateFile(root + "/fr.moxel.launcher.plist", 1024,
+                                      [](const std::optional<QByteArray>&) { return std::optional<QByteArray>(); });
              } catch (const std::exception&) {
              }
          }},

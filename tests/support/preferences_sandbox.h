@@ -65,6 +65,37 @@ inline QByteArray PlistWithEntries(const QString& entries)
         .toUtf8();
 }
 
+// An XML preferences file of exactly `bytes` bytes (from about a kilobyte
+// up): the given settings entries, then as many hidden paths as fit, each
+// about as long as a real bundle's path, the last one lengthened to fill.
+// The paths go to `paths` when given.
+inline QByteArray PreferencesOfSize(qint64 bytes, const QString& settings, QStringList* paths = nullptr)
+{
+    const QByteArray head = PlistWithEntries(settings + QStringLiteral("  <key>AppsMasquees</key>\n  <array>\n"))
+                                .replace("</dict>\n</plist>\n", "");
+    const QByteArray tail = "  </array>\n</dict>\n</plist>\n";
+    const auto line = [](const QByteArray& path) { return "    <string>" + path + "</string>\n"; };
+    const auto path = [](int n, qsizetype padding) {
+        return "/Applications/Application " + QByteArray::number(n).rightJustified(6, '0') + QByteArray(padding, 'x')
+               + " de test.app";
+    };
+    QByteArray document = head;
+    document.reserve(bytes);
+    const qsizetype shortest = line(path(0, 0)).size();
+    int n = 0;
+    while (document.size() + tail.size() + 2 * shortest <= bytes) {
+        document += line(path(n, 0));
+        if (paths)
+            paths->append(QString::fromUtf8(path(n, 0)));
+        ++n;
+    }
+    const qsizetype padding = bytes - document.size() - tail.size() - shortest;
+    document += line(path(n, padding));
+    if (paths)
+        paths->append(QString::fromUtf8(path(n, padding)));
+    return document + tail;
+}
+
 // A binary property list whose dictionary takes the given nodes.
 inline QByteArray BinaryPlist(std::initializer_list<std::pair<const char*, plist_t>> entries)
 {

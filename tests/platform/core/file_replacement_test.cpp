@@ -326,35 +326,22 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
     const QString file = path("liste");
     write(file, "un\n");
     for (const int heldMs : {300, 60'000}) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t holder = ForkRunning([&] {
-            const int fd = open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY);
-            if (fd < 0 || flock(fd, LOCK_EX) != 0)
-                return 3;
-            const char go = 1;
-            if (::write(ready[1], &go, 1) != 1)
-                return 3;
-            usleep(useconds_t(heldMs) * 1000);
-            return 0;
-        });
-        ASSERT_GT(holder, 0);
-        char go = 0;
-        ASSERT_EQ(::read(ready[0], &go, 1), 1);
-        QElapsedTimer clock;
-        clock.start();
         int code = 0;
-        try {
-            platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) { return appended(current, "deux\n"); });
-        } catch (const IOError& error) {
-            code = error.errorNumber();
-            EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
+        qint64 waited = 0;
+        {
+            const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
+            ASSERT_TRUE(other.holding());
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                platform::UpdateFile(file, 1024,
+                                     [](const std::optional<QByteArray>& current) { return appended(current, "deux\n"); });
+            } catch (const IOError& error) {
+                code = error.errorNumber();
+                EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
+            }
+            waited = clock.elapsed();
         }
-        const qint64 waited = clock.elapsed();
-        kill(holder, SIGKILL);
-        waitpid(holder, nullptr, 0);
-        close(ready[0]);
-        close(ready[1]);
         if (heldMs < platform::kUpdateLockWaitMs) {
             EXPECT_EQ(code, 0);
             EXPECT_GE(waited, heldMs - 50);

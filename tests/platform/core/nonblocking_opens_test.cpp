@@ -6,7 +6,7 @@
 #include "platform/core/file_replacement.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/hidden_flag.h"
-#include "preferences/preferences_file.h"
+#include "preferences/preferences_reading.h"
 #include "support/child_within.h"
 #include "support/doubles.h"
 
@@ -92,12 +92,7 @@ TEST(NonBlockingOpens, AFileSwappedForAPipeAfterItsCheckIsNeverWaitedOn)
              platform::defaultImplementation<platform::BundleInfo>().bundleIdentifier(root + "/A.app");
          }},
         {"the preferences file", "fr.moxel.launcher.plist", plist,
-         [](const QString& root) {
-             try {
-                 preferences::LireTexteSiPresent(root + "/fr.moxel.launcher.plist");
-             } catch (const std::exception&) {
-             }
-         }},
+         [](const QString& root) { preferences::LirePreferences(root + "/fr.moxel.launcher.plist"); }},
         {"a save of the preferences file", "fr.moxel.launcher.plist", plist,
          [](const QString& root) {
              try {

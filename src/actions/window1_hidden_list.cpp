@@ -117,26 +117,28 @@ void Window1::SauvegarderAppsMasquees()
 {
     try {
         const Changement changement = changementDepuis(appsMasqueesEnregistrees, appsMasquees);
-        QList<QByteArray> elements;
+        QList<QByteArray> inchangee; // the file's list, when there was nothing to write
+        QByteArray ecrit;            // the document written, shared with the save rather than copied
         // A file that is there but cannot be read, or read back as a property
         // list, is left alone rather than replaced without the settings it
         // may hold; the change stays in memory, and the next save applies it.
         MettreAJourFichier(CheminFichier(kIdentifiantFixe), [&](const Contenu& contenu) -> std::optional<QByteArray> {
-            elements = appliquer(contenu.appsMasquees.value_or(QList<QByteArray>()), changement);
+            QList<QByteArray> elements = appliquer(contenu.appsMasquees.value_or(QList<QByteArray>()), changement);
             // Nothing to change in a file that is there already.
-            if (!contenu.vide && changement.ajoutes.isEmpty() && changement.retires.isEmpty())
+            if (!contenu.vide && changement.ajoutes.isEmpty() && changement.retires.isEmpty()) {
+                inchangee = std::move(elements);
                 return std::nullopt;
-            QByteArray document = EnTeteDocument().toUtf8();
-            document += contenu.reglages;
-            document += EntreeAppsMasqueesBrute(elements);
-            return document += "</dict>\n</plist>";
+            }
+            ecrit = EntreeAppsMasqueesBrute(elements, EnTeteDocument().toUtf8() + contenu.reglages, "</dict>\n</plist>");
+            return ecrit;
         });
-        // The list now is the file's: another launcher's entries join it.
-        QStringList enregistree;
-        enregistree.reserve(elements.size());
-        for (const QByteArray& element : std::as_const(elements))
-            enregistree.append(CheminDeElement(element));
-        elements.clear();
+        // The list now is the file's, another launcher's entries with it; a
+        // list at the file's bound is read back from the document written
+        // instead of being held twice while the save checks it.
+        const QList<QByteArrayView> elements =
+            ecrit.isEmpty() ? QList<QByteArrayView>(inchangee.cbegin(), inchangee.cend())
+                            : TrouverAppsMasqueesBrutes(ecrit).value_or(QList<QByteArrayView>());
+        const QStringList enregistree = CheminsDeElements(elements);
         appsMasquees = enregistree;
         appsMasqueesEnregistrees = enregistree;
     } catch (const std::exception& error) {

@@ -125,21 +125,21 @@ QString EntreeAppsMasquees(const QStringList& chemins)
     return QString::fromUtf8(EntreeAppsMasqueesBrute(elements));
 }
 
-QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements)
+QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant, QByteArrayView apres)
 {
     constexpr QByteArrayView kOuverture = "    <string>";
     constexpr QByteArrayView kFermeture = "</string>\n";
     const QByteArray debut = LigneCle(kCleAppsMasquees).toUtf8() + "  <array>\n";
     constexpr QByteArrayView kFin = "  </array>\n";
-    qsizetype taille = debut.size() + kFin.size();
+    qsizetype taille = avant.size() + debut.size() + kFin.size() + apres.size();
     for (const QByteArray& element : elements)
         taille += kOuverture.size() + element.size() + kFermeture.size();
     QByteArray entree;
     entree.reserve(taille);
-    entree += debut;
+    entree.append(avant).append(debut);
     for (const QByteArray& element : elements)
         entree.append(kOuverture).append(element).append(kFermeture);
-    return entree.append(kFin);
+    return entree.append(kFin).append(apres);
 }
 
 std::optional<QList<QByteArrayView>> TrouverAppsMasqueesBrutes(QByteArrayView texte)
@@ -179,6 +179,15 @@ QString CheminDeElement(QByteArrayView element)
     if (!element.contains('&'))
         return QString::fromUtf8(element);
     return DesechapperXml(QString::fromUtf8(element));
+}
+
+QStringList CheminsDeElements(const QList<QByteArrayView>& elements)
+{
+    QStringList chemins;
+    chemins.reserve(elements.size());
+    for (const QByteArrayView element : elements)
+        chemins.append(CheminDeElement(element));
+    return chemins;
 }
 
 bool SansContenu(QByteArrayView octets)

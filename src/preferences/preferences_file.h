@@ -35,8 +35,11 @@ QString LigneBooleen(bool valeur);         // "  <true/>\n" or "  <false/>\n"
 QString LigneChaine(const QString& texte); // "  <string>TEXT</string>\n", escaped
 // The AppsMasquees key and its array, one escaped string element per path.
 QString EntreeAppsMasquees(const QStringList& chemins);
-// The same from the elements' texts as they are to be written, unchanged.
-QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements);
+// The same from the elements' texts as they are to be written, unchanged,
+// between `avant` and `apres`: a whole document, built in one buffer of its
+// size (a list at the file's bound is megabytes).
+QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant = {},
+                                   QByteArrayView apres = {});
 
 // The texts of the hidden-applications array's string elements, as the file
 // holds them (entities and any byte that is not UTF-8 kept), found by a plain
@@ -47,6 +50,7 @@ std::optional<QList<QByteArrayView>> TrouverAppsMasqueesBrutes(QByteArrayView te
 // An element's text as a path: UTF-8, the three entities turned back into
 // characters.
 QString CheminDeElement(QByteArrayView element);
+QStringList CheminsDeElements(const QList<QByteArrayView>& elements);
 
 // Whether a file's bytes hold nothing but white space: such a file has
 // nothing to lose, and counts as missing.

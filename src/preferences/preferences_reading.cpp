@@ -13,16 +13,6 @@ namespace preferences {
 
 namespace {
 
-template <typename Element>
-QStringList cheminsDeElements(const QList<Element>& elements, bool texte)
-{
-    QStringList chemins;
-    chemins.reserve(elements.size());
-    for (const Element& element : elements)
-        chemins.append(texte ? CheminDeElement(element) : QString::fromUtf8(element));
-    return chemins;
-}
-
 QString raison(int code)
 {
     if (code == EISDIR || code == EINVAL)
@@ -78,9 +68,13 @@ Lecture LirePreferences(const QString& chemin)
 
     if (!binaire) {
         if (const std::optional<QList<QByteArrayView>> elements = TrouverAppsMasqueesBrutes(*octets))
-            lecture.appsMasquees = cheminsDeElements(*elements, true);
+            lecture.appsMasquees = CheminsDeElements(*elements);
     } else if (valeurs && valeurs->strings) {
-        lecture.appsMasquees = cheminsDeElements(*valeurs->strings, false);
+        QStringList chemins;
+        chemins.reserve(valeurs->strings->size());
+        for (const QByteArray& chaine : std::as_const(*valeurs->strings))
+            chemins.append(QString::fromUtf8(chaine));
+        lecture.appsMasquees = chemins;
     } else if (!valeurs) {
         lecture.erreurListe = lecture.erreur;
     }

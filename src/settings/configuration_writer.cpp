@@ -21,10 +21,10 @@ QByteArray DocumentConfiguration(const ReglagesLanceur& reglages, const std::opt
     document += LigneCle(kPeriodePopularApps) + LigneEntier(reglages.periodePopularApps);
     document += LigneCle(kNSSwitch1State) + LigneBooleen(reglages.garderOuvert);
     document += LigneCle(kNSSwitch2State) + LigneBooleen(reglages.protection);
-    QByteArray octets = document.toUtf8();
+    constexpr QByteArrayView kFin = "</dict>\n</plist>\n";
     if (appsMasquees)
-        octets += EntreeAppsMasqueesBrute(*appsMasquees);
-    return octets + "</dict>\n</plist>\n";
+        return EntreeAppsMasqueesBrute(*appsMasquees, document.toUtf8(), kFin);
+    return document.toUtf8().append(kFin);
 }
 
 void EcrireConfiguration(const ReglagesLanceur& reglages, const QString& identifiantBundle)

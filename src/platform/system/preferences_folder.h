@@ -11,12 +11,11 @@ namespace platform {
 // The one bound of the file, the same for reading it, parsing it and writing
 // it: a save that would make a larger file is refused.
 constexpr qint64 kMaxPreferencesFileBytes = 8 * 1024 * 1024;
-// ...and at most this many elements (one per 32 bytes of the bound): every
-// element the writers make takes more, a hidden path's line at least 40
-// bytes, so a file they write within the bound is within this too. A file
-// of 8 MB of the shortest elements would cost the parser hundreds of
-// megabytes.
-constexpr qint64 kMaxPreferencesElements = kMaxPreferencesFileBytes / 32;
+// ...and at most this many elements, one per 64 bytes of the bound: a hidden
+// path's line of 64 bytes holds a path of 42 characters, and most real ones
+// run longer. Each element costs the parser some 250 bytes: 8 MB of the
+// shortest elements, four times as many, would cost it over 60 MB.
+constexpr qint64 kMaxPreferencesElements = kMaxPreferencesFileBytes / 64;
 
 // The user's Preferences folder, where the program keeps its preferences file.
 class PreferencesFolder {

@@ -11,7 +11,7 @@ using platform::ReadPreferencesValues;
 using platform::StoredValue;
 
 // The preferences file has one bound, its size, with the elements an XML
-// file of that size can hold when each takes 32 bytes: its parse takes
+// file of that size holds when each takes 64 bytes: its parse takes
 // every file within it and refuses one past it.
 TEST(PreferencesValues, TheFilesBoundHoldsForItsParse)
 {

@@ -24,12 +24,15 @@ QString raison(int code)
 
 } // namespace
 
-std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& octets)
+std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& octets,
+                                                            std::optional<platform::ValueForm> forme)
 {
     QStringList cles;
-    for (const Cle& cle : kClesReglages)
-        cles.append(cle.nom);
-    return platform::ReadPreferencesValues(octets, cles,
+    for (const Cle& cle : kClesReglages) {
+        if (forme)
+            cles.append(cle.nom);
+    }
+    return platform::ReadPreferencesValues(octets, cles, forme.value_or(platform::ValueForm::Stored),
                                            platform::IsBinaryPropertyList(octets) ? QString(kCleAppsMasquees) : QString());
 }
 
@@ -58,7 +61,7 @@ Lecture LirePreferences(const QString& chemin)
 
     lecture.etat = Lecture::Etat::Lue;
     const bool binaire = platform::IsBinaryPropertyList(*octets);
-    const std::optional<platform::PreferencesValues> valeurs = ValeursDuFichier(*octets);
+    const std::optional<platform::PreferencesValues> valeurs = ValeursDuFichier(*octets, platform::ValueForm::Printed);
     if (!valeurs)
         lecture.erreur = chemin + QStringLiteral(": n'est pas une liste de propriétés lisible");
     for (std::size_t i = 0; valeurs && i < kClesReglages.size(); ++i) {

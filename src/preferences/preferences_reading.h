@@ -38,10 +38,12 @@ struct Lecture {
     std::optional<platform::FileStamp> empreinte;
 };
 
-// The file's bytes parsed once for the ten settings entries and, from a
-// binary property list, the hidden list (a text file's is found by the text
-// scan); nothing when they are no property list within the file's bounds.
-std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& octets);
+// The file's bytes parsed once for the ten settings entries in `forme` (or
+// none, when `forme` is nothing) and, from a binary property list, the
+// hidden list (a text file's is found by the text scan); nothing when they
+// are no property list within the file's bounds.
+std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& octets,
+                                                            std::optional<platform::ValueForm> forme);
 
 // Reads the file at `chemin`; never raises.
 Lecture LirePreferences(const QString& chemin);

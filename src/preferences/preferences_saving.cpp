@@ -40,14 +40,15 @@ QByteArray lignesValeur(const QString& chemin, const QString& cle, const StoredV
     return "  " + valeur.bytes;
 }
 
-Contenu lireContenu(const QString& chemin, const std::optional<QByteArray>& octets)
+Contenu lireContenu(const QString& chemin, const std::optional<QByteArray>& octets, bool reprendreReglages)
 {
     Contenu contenu;
     if (!octets || SansContenu(*octets))
         return contenu;
     contenu.vide = false;
     const bool binaire = platform::IsBinaryPropertyList(*octets);
-    const std::optional<platform::PreferencesValues> valeurs = ValeursDuFichier(*octets);
+    const std::optional<platform::PreferencesValues> valeurs =
+        ValeursDuFichier(*octets, reprendreReglages ? std::optional(platform::ValueForm::Stored) : std::nullopt);
     if (!valeurs)
         throw IOError(chemin + QStringLiteral(": n'est pas une liste de propriétés lisible") + kLaisse,
                       EINVAL);
@@ -81,7 +82,7 @@ void verifierDocument(const QString& chemin, const QByteArray& document)
         throw IOError(chemin + QStringLiteral(": le fichier dépasserait %1 Mo").arg(platform::kMaxPreferencesFileBytes >> 20)
                           + kLaisse,
                       EFBIG);
-    if (!platform::ReadPreferencesValues(document, {}))
+    if (!platform::ReadPreferencesValues(document, {}, platform::ValueForm::Stored))
         throw IOError(chemin
                           + QStringLiteral(": le fichier ne serait pas lisible au prochain démarrage (plus de %1 "
                                            "éléments, ou mal formé)")
@@ -92,11 +93,11 @@ void verifierDocument(const QString& chemin, const QByteArray& document)
 
 } // namespace
 
-void MettreAJourFichier(const QString& chemin, const ComposerDocument& composer)
+void MettreAJourFichier(const QString& chemin, const ComposerDocument& composer, bool reprendreReglages)
 {
     platform::UpdateFile(chemin, platform::kMaxPreferencesFileBytes,
                          [&](std::optional<QByteArray> octets) -> std::optional<QByteArray> {
-                             Contenu contenu = lireContenu(chemin, octets);
+                             Contenu contenu = lireContenu(chemin, octets, reprendreReglages);
                              // A file at the bound is megabytes: held once at a time.
                              octets.reset();
                              const std::optional<QByteArray> document = composer(contenu);

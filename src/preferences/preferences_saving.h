@@ -31,7 +31,9 @@ struct Contenu {
 // bounds (it may hold entries the save could not carry over); and a document
 // that the next start could not read, past the file's bound or not parsing.
 // Every failure is raised as IOError ("CHEMIN: raison").
+// A writer that writes the settings itself takes no settings entries from
+// the file (`reprendreReglages` false): Contenu::reglages stays empty.
 using ComposerDocument = std::function<std::optional<QByteArray>(const Contenu&)>;
-void MettreAJourFichier(const QString& chemin, const ComposerDocument& composer);
+void MettreAJourFichier(const QString& chemin, const ComposerDocument& composer, bool reprendreReglages = true);
 
 } // namespace preferences

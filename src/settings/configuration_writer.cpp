@@ -30,8 +30,11 @@ QByteArray DocumentConfiguration(const ReglagesLanceur& reglages, const std::opt
 void EcrireConfiguration(const ReglagesLanceur& reglages, const QString& identifiantBundle)
 {
     const QString chemin = CheminFichier(identifiantBundle);
-    MettreAJourFichier(chemin, [&](const Contenu& contenu) -> std::optional<QByteArray> {
-        return DocumentConfiguration(reglages, contenu.appsMasquees);
-    });
+    MettreAJourFichier(
+        chemin,
+        [&](const Contenu& contenu) -> std::optional<QByteArray> {
+            return DocumentConfiguration(reglages, contenu.appsMasquees);
+        },
+        false);
     SystemLogWrite(QStringLiteral("Configuration sauvegardée dans : ") + chemin);
 }

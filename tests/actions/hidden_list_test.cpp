@@ -6,6 +6,7 @@
 #include "settings/configuration_writer.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
+#include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
@@ -444,6 +445,23 @@ TEST_F(HiddenList, ASaveTheNextStartCouldNotReadIsRefused)
                                             + ": le fichier ne serait pas lisible au prochain démarrage"))
             << log.lines[0].toStdString();
     }
+}
+
+// A settings value the save could not write back is not dropped: the save
+// is refused, as for a file it could not read.
+TEST_F(HiddenList, ASettingTooLargeToWriteBackRefusesTheSave)
+{
+    const QByteArray file = DeepWidePlist("NombreLignes", 50, 14); // 2^14 leaves, each 64 levels deep
+    preferences.write(file);
+    ASSERT_TRUE(load().isEmpty());
+    TestAccess::appsMasquees(*window).append("/Applications/C.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    EXPECT_EQ(preferences.read(), file);
+    EXPECT_EQ(log.lines, QStringList{"Erreur sauvegarde apps masquées: " + preferences.file()
+                                     + ": la valeur de NombreLignes ne peut pas être reprise, laissé tel quel"});
+
+    EcrireConfiguration(ReglagesLanceur::ParDefaut(), QString());
+    EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut()) << "the settings writer writes its own";
 }
 
 // One bound for the whole file, the same for reading, parsing and writing:

@@ -9,6 +9,7 @@ namespace {
 
 using platform::ReadPreferencesValues;
 using platform::StoredValue;
+using platform::ValueForm;
 
 // The preferences file has one bound, its size, with the elements an XML
 // file of that size holds when each takes 64 bytes: its parse takes
@@ -38,7 +39,7 @@ TEST(PreferencesValues, TheFilesBoundHoldsForItsParse)
         {"a dictionary key holding a NUL", NulKeyPlist(), false},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(ReadPreferencesValues(row.bytes, {}).has_value(), row.parses) << row.what;
+        EXPECT_EQ(ReadPreferencesValues(row.bytes, {}, ValueForm::Stored).has_value(), row.parses) << row.what;
 }
 
 TEST(PreferencesValues, EachValueKeepsItsKindAndItsBytes)
@@ -60,23 +61,25 @@ TEST(PreferencesValues, EachValueKeepsItsKindAndItsBytes)
     };
     for (const auto& row : rows) {
         const QByteArray file = "<plist><dict><key>K</key>" + QByteArray(row.element) + "</dict></plist>";
-        const auto values = ReadPreferencesValues(file, {"K", "Absent"});
-        ASSERT_TRUE(values) << row.element;
-        ASSERT_EQ(values->values.size(), 1) << row.element;
-        const StoredValue value = values->values.value("K");
-        EXPECT_EQ(value.kind, row.kind) << row.element;
-        EXPECT_EQ(value.bytes, row.bytes) << row.element;
-        EXPECT_EQ(value.printed, QString::fromUtf8(row.printed)) << row.element;
+        const auto stored = ReadPreferencesValues(file, {"K", "Absent"}, ValueForm::Stored);
+        const auto printed = ReadPreferencesValues(file, {"K", "Absent"}, ValueForm::Printed);
+        ASSERT_TRUE(stored && printed) << row.element;
+        ASSERT_EQ(stored->values.size(), 1) << row.element;
+        EXPECT_EQ(stored->values.value("K").kind, row.kind) << row.element;
+        EXPECT_EQ(stored->values.value("K").bytes, row.bytes) << row.element;
+        ASSERT_EQ(printed->values.size(), 1) << row.element;
+        EXPECT_EQ(printed->values.value("K").printed, QString::fromUtf8(row.printed)) << row.element;
     }
     const auto values = ReadPreferencesValues("<plist><dict><key>R</key><real>0.1</real>"
                                               "<key>I</key><integer>7</integer><key>B</key><false/></dict></plist>",
-                                              {"R", "I", "B"});
+                                              {"R", "I", "B"}, ValueForm::Stored);
     ASSERT_TRUE(values);
     EXPECT_EQ(values->values.value("R").real, 0.1);
     EXPECT_EQ(values->values.value("I").integer, 7);
     EXPECT_FALSE(values->values.value("B").boolean);
 
-    const auto notADictionary = ReadPreferencesValues("<plist><array><integer>1</integer></array></plist>", {"K"}, "K");
+    const auto notADictionary = ReadPreferencesValues("<plist><array><integer>1</integer></array></plist>", {"K"},
+                                                        ValueForm::Stored, "K");
     ASSERT_TRUE(notADictionary) << "a property list all the same";
     EXPECT_TRUE(notADictionary->values.isEmpty());
     EXPECT_FALSE(notADictionary->strings);
@@ -94,11 +97,11 @@ TEST(PreferencesValues, TheArraysStringsAreTakenAsStored)
                            "<integer>3</integer><string>/Applications/Tom &amp; Jerry.app</string><array/></array>"
                            "<key>Autre</key><string>x</string></dict></plist>";
     for (const QByteArray& file : {binary, xml}) {
-        const auto values = ReadPreferencesValues(file, {}, "AppsMasquees");
+        const auto values = ReadPreferencesValues(file, {}, ValueForm::Stored, "AppsMasquees");
         ASSERT_TRUE(values);
         EXPECT_EQ(values->strings, (QList<QByteArray>{"/Applications/A.app", "/Applications/Tom & Jerry.app"}));
-        EXPECT_FALSE(ReadPreferencesValues(file, {}, "Autre")->strings) << "a string is no array";
-        EXPECT_FALSE(ReadPreferencesValues(file, {})->strings) << "none asked for";
+        EXPECT_FALSE(ReadPreferencesValues(file, {}, ValueForm::Stored, "Autre")->strings) << "a string is no array";
+        EXPECT_FALSE(ReadPreferencesValues(file, {}, ValueForm::Stored)->strings) << "none asked for";
     }
 }
 

@@ -11,7 +11,7 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
     // Regular files only: a pipe in the file's place would wait for a writer
     // and hold the caller for good.
     const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesFileBytes).value_or(QByteArray());
-    const std::optional<PreferencesValues> values = ReadPreferencesValues(bytes, {key});
+    const std::optional<PreferencesValues> values = ReadPreferencesValues(bytes, {key}, ValueForm::Printed);
     if (const auto found = values ? values->values.constFind(key) : QHash<QString, StoredValue>::const_iterator();
         values && found != values->values.cend()) {
         if (found->printed)

@@ -22,6 +22,11 @@ QByteArray stringBytes(plist_t node)
     return text ? QByteArray(text, qsizetype(strnlen(text, size_t(length)))) : QByteArray();
 }
 
+// A settings value is a number, a Boolean or a short text: one of another
+// kind whose XML would pass this is not written back (nor printed by the
+// defaults tool, whose answers have the same bound).
+constexpr qint64 kMaxValueXmlBytes = 1024 * 1024;
+
 constexpr QByteArrayView kXmlBodyStart = "<plist version=\"1.0\">\n";
 constexpr QByteArrayView kXmlBodyEnd = "</plist>";
 
@@ -29,7 +34,7 @@ constexpr QByteArrayView kXmlBodyEnd = "</plist>";
 // between the document's "<plist>" line and its "</plist>".
 QByteArray elementXml(plist_t node)
 {
-    const PlistXml xml = PlistValueAsXml(node, kMaxPreferencesFileBytes);
+    const PlistXml xml = PlistValueAsXml(node, kMaxValueXmlBytes);
     if (!xml.text)
         return {};
     const qsizetype start = xml.text->indexOf(kXmlBodyStart);
@@ -37,6 +42,13 @@ QByteArray elementXml(plist_t node)
     if (start < 0 || end < start)
         return {};
     return xml.text->mid(start + kXmlBodyStart.size(), end - start - kXmlBodyStart.size());
+}
+
+StoredValue printedValue(plist_t node)
+{
+    StoredValue printed;
+    printed.printed = DefaultsDescription(PlistNodeToVariant(node));
+    return printed;
 }
 
 StoredValue storedValue(plist_t node)
@@ -69,14 +81,13 @@ StoredValue storedValue(plist_t node)
         stored.bytes = elementXml(node);
         break;
     }
-    stored.printed = DefaultsDescription(PlistNodeToVariant(node));
     return stored;
 }
 
 } // namespace
 
 std::optional<PreferencesValues> ReadPreferencesValues(const QByteArray& bytes, const QStringList& keys,
-                                                       const QString& arrayKey)
+                                                       ValueForm form, const QString& arrayKey)
 {
     const CNumericLocale cNumbers;
     const PlistNode root = ParsePlistNode(bytes, PlistLimits{kMaxPreferencesElements, kMaxPreferencesFileBytes});
@@ -87,7 +98,7 @@ std::optional<PreferencesValues> ReadPreferencesValues(const QByteArray& bytes, 
         return found;
     for (const QString& key : keys) {
         if (const plist_t node = plist_dict_get_item(root.get(), key.toUtf8().constData()))
-            found.values.insert(key, storedValue(node));
+            found.values.insert(key, form == ValueForm::Printed ? printedValue(node) : storedValue(node));
     }
     if (arrayKey.isEmpty())
         return found;

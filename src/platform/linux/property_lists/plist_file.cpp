@@ -123,7 +123,12 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
 
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 {
-    const PlistNode root = ParsePlistNode(bytes);
+    return ParsePropertyList(bytes, PlistLimits{});
+}
+
+std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits)
+{
+    const PlistNode root = ParsePlistNode(bytes, limits);
     if (!root)
         return std::nullopt;
     return toVariant(root.get(), 0);

@@ -129,7 +129,8 @@ void Window1::SauvegarderAppsMasquees()
                 inchangee = std::move(elements);
                 return std::nullopt;
             }
-            ecrit = EntreeAppsMasqueesBrute(elements, EnTeteDocument().toUtf8() + contenu.reglages, "</dict>\n</plist>");
+            ecrit = EntreeAppsMasqueesBrute(elements, EnTeteDocument().toUtf8() + contenu.reglages,
+                                            "</dict>\n</plist>");
             return ecrit;
         });
         // The list now is the file's, another launcher's entries with it; a

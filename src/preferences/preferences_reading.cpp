@@ -32,8 +32,8 @@ std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& oc
         if (forme)
             cles.append(cle.nom);
     }
-    return platform::ReadPreferencesValues(octets, cles, forme.value_or(platform::ValueForm::Stored),
-                                           platform::IsBinaryPropertyList(octets) ? QString(kCleAppsMasquees) : QString());
+    const QString liste = platform::IsBinaryPropertyList(octets) ? QString(kCleAppsMasquees) : QString();
+    return platform::ReadPreferencesValues(octets, cles, forme.value_or(platform::ValueForm::Stored), liste);
 }
 
 Lecture LirePreferences(const QString& chemin)

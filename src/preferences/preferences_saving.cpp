@@ -79,7 +79,8 @@ Contenu lireContenu(const QString& chemin, const std::optional<QByteArray>& octe
 void verifierDocument(const QString& chemin, const QByteArray& document)
 {
     if (document.size() > platform::kMaxPreferencesFileBytes)
-        throw IOError(chemin + QStringLiteral(": le fichier dépasserait %1 Mo").arg(platform::kMaxPreferencesFileBytes >> 20)
+        throw IOError(chemin
+                          + QStringLiteral(": le fichier dépasserait %1 Mo").arg(platform::kMaxPreferencesFileBytes >> 20)
                           + kLaisse,
                       EFBIG);
     if (!platform::ReadPreferencesValues(document, {}, platform::ValueForm::Stored))

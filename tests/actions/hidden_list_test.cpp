@@ -480,7 +480,7 @@ TEST_F(HiddenList, AFileUpToTheBoundLoadsWholeAndNoSaveGoesPastIt)
     };
     for (const auto& row : rows) {
         QStringList paths;
-        const QByteArray file = PreferencesOfSize(row.bytes, settings, &paths);
+        const QByteArray file = PreferencesOfSize(row.bytes, settings, &paths, kDeepApplicationsFolder);
         ASSERT_EQ(file.size(), row.bytes);
         preferences.write(file);
         log.lines.clear();
@@ -505,8 +505,11 @@ TEST_F(HiddenList, AFileUpToTheBoundLoadsWholeAndNoSaveGoesPastIt)
         TestAccess::appsMasquees(*window).removeAll(paths.at(1));
         TestAccess::SauvegarderAppsMasquees(*window);
         EXPECT_LE(preferences.read().size(), platform::kMaxPreferencesFileBytes);
-        EXPECT_EQ(load().mid(paths.size() - 3), (QStringList{paths.last(), "/Applications/Past the bound.app"}))
+        EXPECT_TRUE(preferences.read().endsWith("    <string>" + paths.last().toUtf8() + "</string>\n"
+                                                "    <string>/Applications/Past the bound.app</string>\n"
+                                                "  </array>\n</dict>\n</plist>"))
             << "the hide kept in memory is saved with the next change";
+        EXPECT_EQ(TestAccess::appsMasquees(*window).size(), paths.size() - 1);
         EXPECT_EQ(settingsBack().periodePopularApps, 90);
     }
 }

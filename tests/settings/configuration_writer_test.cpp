@@ -255,13 +255,14 @@ TEST_F(ConfigurationWriter, KeepsTheHiddenListOfAnyFileByteForByte)
 TEST_F(ConfigurationWriter, NoSaveMakesAFilePastTheBound)
 {
     QStringList paths;
-    const QByteArray large = PreferencesOfSize(4'400'000, QString(), &paths);
+    const QByteArray large = PreferencesOfSize(4'400'000, QString(), &paths, kDeepApplicationsFolder);
     preferences.write(large);
     EcrireConfiguration(kEdgeCase, QString());
     EXPECT_EQ(hiddenBack(), paths);
     EXPECT_EQ(loadBack().periodePopularApps, 90);
 
-    const QByteArray full = PreferencesOfSize(platform::kMaxPreferencesFileBytes - 100, QString());
+    const QByteArray full =
+        PreferencesOfSize(platform::kMaxPreferencesFileBytes - 100, QString(), nullptr, kDeepApplicationsFolder);
     preferences.write(full);
     try {
         EcrireConfiguration(kEdgeCase, QString());

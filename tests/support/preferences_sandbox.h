@@ -65,18 +65,27 @@ inline QByteArray PlistWithEntries(const QString& entries)
         .toUtf8();
 }
 
+// A folder of applications deep down: paths in it make lines of about 170
+// bytes, and a file of megabytes of them an array of tens of thousands.
+inline const QByteArray kDeepApplicationsFolder =
+    QStringLiteral("/Applications/Utilitaires partagés par l'équipe/Projets en cours de révision/"
+                   "Versions archivées et conservées")
+        .toUtf8();
+
 // An XML preferences file of exactly `bytes` bytes (from about a kilobyte
-// up): the given settings entries, then as many hidden paths as fit, each
-// about as long as a real bundle's path, the last one lengthened to fill.
-// The paths go to `paths` when given.
-inline QByteArray PreferencesOfSize(qint64 bytes, const QString& settings, QStringList* paths = nullptr)
+// up): the given settings entries, then as many hidden paths in `folder` as
+// fit, the last one lengthened to fill. The paths go to `paths` when given.
+// A long folder makes fewer paths: libplist grows an array's index by 64
+// entries at a time, which the sanitizer builds make slow on large ones.
+inline QByteArray PreferencesOfSize(qint64 bytes, const QString& settings, QStringList* paths = nullptr,
+                                    const QByteArray& folder = "/Applications")
 {
     const QByteArray head = PlistWithEntries(settings + QStringLiteral("  <key>AppsMasquees</key>\n  <array>\n"))
                                 .replace("</dict>\n</plist>\n", "");
     const QByteArray tail = "  </array>\n</dict>\n</plist>\n";
     const auto line = [](const QByteArray& path) { return "    <string>" + path + "</string>\n"; };
-    const auto path = [](int n, qsizetype padding) {
-        return "/Applications/Application " + QByteArray::number(n).rightJustified(6, '0') + QByteArray(padding, 'x')
+    const auto path = [&folder](int n, qsizetype padding) {
+        return folder + "/Application " + QByteArray::number(n).rightJustified(6, '0') + QByteArray(padding, 'x')
                + " de test.app";
     };
     QByteArray document = head;

@@ -308,7 +308,8 @@ TEST_F(FileReplacement, AnUpdateReadsOnlyARegularFileWithinItsBound)
                         },
                         row.links);
                 } catch (const IOError& error) {
-                    return !composed && error.errorNumber() == row.expected && error.message().startsWith(file + ": ") ? 0 : 2;
+                    const bool named = error.message().startsWith(file + ": ");
+                    return !composed && error.errorNumber() == row.expected && named ? 0 : 2;
                 }
                 return 1;
             },
@@ -334,8 +335,9 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
             QElapsedTimer clock;
             clock.start();
             try {
-                platform::UpdateFile(file, 1024,
-                                     [](const std::optional<QByteArray>& current) { return appended(current, "deux\n"); });
+                platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
+                    return appended(current, "deux\n");
+                });
             } catch (const IOError& error) {
                 code = error.errorNumber();
                 EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");

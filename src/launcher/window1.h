@@ -5,12 +5,12 @@
 #include "platform/core/picture.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Canvas;
@@ -65,9 +65,10 @@ private:
     // The preferences file as the settings loader read it at start, which
     // the hidden list's loader takes over while the file has not changed.
     std::shared_ptr<const preferences::Lecture> lecturePreferences;
-    // appsMasquees folded for EstAppMasquee, and the list they were folded
-    // from: it shares appsMasquees' data until any change detaches one.
-    QSet<QString> appsMasqueesRepliees;
+    // The hashes of appsMasquees' entries folded for EstAppMasquee, sorted,
+    // each with its entry's index, and the list they were made from: it
+    // shares appsMasquees' data until any change detaches one.
+    std::vector<std::pair<quint64, qsizetype>> appsMasqueesRepliees;
     QStringList appsMasqueesSource;
     AppInfoRef appContextuelle;
     bool OptionKeyWasPressed = false;

@@ -1,16 +1,20 @@
 #include "launcher/window1.h"
 
 #include "platform/core/errors.h"
-#include "platform/core/file_replacement.h"
 #include "platform/system/system_log.h"
 #include "preferences/preferences_file.h"
 #include "preferences/preferences_keys.h"
+#include "preferences/preferences_reading.h"
+#include "preferences/preferences_saving.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <utility>
 
 // The hidden-applications list lives in the preferences file under
-// AppsMasquees, always named after the fixed identifier.
+// AppsMasquees, always named after the fixed identifier. Another launcher
+// may save the file meanwhile: a save applies this launcher's own change to
+// the list the file holds at that moment.
 
 namespace {
 
@@ -23,46 +27,56 @@ QString messageDe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// A settings value as the defaults tool printed it, written back in the
-// key's own form. A value of another kind keeps its text as a string, which
-// the tool prints back the same.
-QString ligneValeur(Forme forme, QString sortie)
+bool memeChemin(const QString& a, const QString& b)
 {
-    if (sortie.endsWith(QLatin1Char('\n')))
-        sortie.chop(1);
-    const QString texte = sortie.trimmed();
-    bool ok = false;
-    switch (forme) {
-    case Forme::Entier: {
-        const qint64 valeur = texte.toLongLong(&ok);
-        if (ok)
-            return LigneEntier(valeur);
-        break;
-    }
-    case Forme::Reel: {
-        const double valeur = texte.toDouble(&ok);
-        if (ok && std::isfinite(valeur))
-            return LigneReel(valeur);
-        break;
-    }
-    case Forme::Booleen:
-        if (texte == QLatin1String("1") || texte == QLatin1String("0"))
-            return LigneBooleen(texte == QLatin1String("1"));
-        break;
-    }
-    return LigneChaine(sortie);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The settings entries the file holds, read as the settings loader reads
-// them, so that both forms of the file (XML or binary) keep them.
-QString entreesReglagesDuFichier(const QString& chemin)
+// What the list gained and lost since it was last loaded or saved. The
+// program only appends to the list and removes from it, so what is left of
+// the list as saved stands in its order: an entry of it that is not next in
+// the list now was removed, and what follows the last one was appended.
+struct Changement {
+    QStringList ajoutes;
+    QStringList retires;
+};
+
+Changement changementDepuis(const QStringList& enregistree, const QStringList& actuelle)
 {
-    QString entrees;
-    for (const Cle& cle : kClesReglages) {
-        if (const std::optional<QString> sortie = LireValeurDefaults(chemin, cle.nom))
-            entrees += LigneCle(cle.nom) + ligneValeur(cle.forme, *sortie);
+    Changement changement;
+    qsizetype j = 0;
+    for (const QString& entree : enregistree) {
+        if (j < actuelle.size() && actuelle.at(j) == entree)
+            ++j;
+        else
+            changement.retires.append(entree);
     }
-    return entrees;
+    changement.ajoutes = actuelle.mid(j);
+    return changement;
+}
+
+// The file's elements with the change applied: each path removed takes the
+// last element equal to it ignoring case; each path added is appended,
+// unless the file lists it already (another launcher hid it too). Elements
+// are read as paths one at a time: a list at the file's bound is megabytes.
+QList<QByteArray> appliquer(QList<QByteArray> elements, const Changement& changement)
+{
+    for (const QString& retire : changement.retires) {
+        for (qsizetype i = elements.size() - 1; i >= 0; --i) {
+            if (memeChemin(CheminDeElement(elements.at(i)), retire)) {
+                elements.removeAt(i);
+                break;
+            }
+        }
+    }
+    const qsizetype listes = elements.size();
+    for (const QString& ajoute : changement.ajoutes) {
+        const auto debut = elements.cbegin();
+        if (std::none_of(debut, debut + listes,
+                         [&](const QByteArray& element) { return memeChemin(CheminDeElement(element), ajoute); }))
+            elements.append(EchapperXmlOctets(ajoute.toUtf8()));
+    }
+    return elements;
 }
 
 } // namespace
@@ -70,14 +84,30 @@ QString entreesReglagesDuFichier(const QString& chemin)
 void Window1::ChargerAppsMasquees()
 {
     appsMasquees.clear();
+    appsMasqueesEnregistrees.clear();
+    const std::shared_ptr<const Lecture> lueAuDemarrage = std::exchange(lecturePreferences, nullptr);
     try {
-        const std::optional<QString> texte = LireTexteSiPresent(CheminFichier(kIdentifiantFixe));
-        if (!texte) {
+        const QString chemin = CheminFichier(kIdentifiantFixe);
+        // The settings loader's reading, when it was of this file and the
+        // file has not changed since: the file is read once at start.
+        const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin
+                             && lueAuDemarrage->etat != Lecture::Etat::Illisible && Inchangee(*lueAuDemarrage);
+        const std::shared_ptr<const Lecture> lecture =
+            reprise ? lueAuDemarrage : std::make_shared<const Lecture>(LirePreferences(chemin));
+        switch (lecture->etat) {
+        case Lecture::Etat::Absente:
             SauvegarderAppsMasquees();
             return;
+        case Lecture::Etat::Illisible:
+            throw IOError(lecture->erreur, EIO);
+        case Lecture::Etat::Lue:
+            if (!lecture->erreurListe.isEmpty())
+                throw IOError(lecture->erreurListe, EINVAL);
+            if (lecture->appsMasquees)
+                appsMasquees = *lecture->appsMasquees;
+            appsMasqueesEnregistrees = appsMasquees;
+            return;
         }
-        if (const std::optional<QStringList> chemins = TrouverAppsMasquees(*texte))
-            appsMasquees = *chemins;
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("Erreur chargement apps masquées: ") + messageDe(error));
     }
@@ -86,20 +116,32 @@ void Window1::ChargerAppsMasquees()
 void Window1::SauvegarderAppsMasquees()
 {
     try {
-        const QString chemin = CheminFichier(kIdentifiantFixe);
+        const Changement changement = changementDepuis(appsMasqueesEnregistrees, appsMasquees);
+        QList<QByteArray> inchangee; // the file's list, when there was nothing to write
+        QByteArray ecrit;            // the document written, shared with the save rather than copied
         // A file that is there but cannot be read, or read back as a property
         // list, is left alone rather than replaced without the settings it
-        // may hold; the change stays in memory.
-        QString reglages;
-        if (LireTexteSiPresent(chemin)) {
-            if (!EstListeProprietes(chemin))
-                throw IOError(chemin + QStringLiteral(": n'est pas une liste de propriétés lisible, laissé tel quel"),
-                              EINVAL);
-            reglages = entreesReglagesDuFichier(chemin);
-        }
-        const QString document = EnTeteDocument() + reglages + EntreeAppsMasquees(appsMasquees)
-                                 + QStringLiteral("</dict>\n</plist>");
-        platform::ReplaceFile(chemin, document.toUtf8());
+        // may hold; the change stays in memory, and the next save applies it.
+        MettreAJourFichier(CheminFichier(kIdentifiantFixe), [&](const Contenu& contenu) -> std::optional<QByteArray> {
+            QList<QByteArray> elements = appliquer(contenu.appsMasquees.value_or(QList<QByteArray>()), changement);
+            // Nothing to change in a file that is there already.
+            if (!contenu.vide && changement.ajoutes.isEmpty() && changement.retires.isEmpty()) {
+                inchangee = std::move(elements);
+                return std::nullopt;
+            }
+            ecrit = EntreeAppsMasqueesBrute(elements, EnTeteDocument().toUtf8() + contenu.reglages,
+                                            "</dict>\n</plist>");
+            return ecrit;
+        });
+        // The list now is the file's, another launcher's entries with it; a
+        // list at the file's bound is read back from the document written
+        // instead of being held twice while the save checks it.
+        const QList<QByteArrayView> elements =
+            ecrit.isEmpty() ? QList<QByteArrayView>(inchangee.cbegin(), inchangee.cend())
+                            : TrouverAppsMasqueesBrutes(ecrit).value_or(QList<QByteArrayView>());
+        const QStringList enregistree = CheminsDeElements(elements);
+        appsMasquees = enregistree;
+        appsMasqueesEnregistrees = enregistree;
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + messageDe(error));
     }

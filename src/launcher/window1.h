@@ -5,11 +5,12 @@
 #include "platform/core/picture.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class Canvas;
@@ -20,6 +21,9 @@ class QKeySequence;
 class QMenu;
 class QPainter;
 class QTimer;
+namespace preferences {
+struct Lecture;
+}
 
 // The launcher window: the program's one main window and the owner of the
 // state every subsystem shares. Its operations are defined in the folder of
@@ -54,9 +58,17 @@ public:
 private:
     AppInfoRef appSurvolActuelle;
     QStringList appsMasquees;
-    // appsMasquees folded for EstAppMasquee, and the list they were folded
-    // from: it shares appsMasquees' data until any change detaches one.
-    QSet<QString> appsMasqueesRepliees;
+    // The list as the file held it when it was last loaded or saved: what
+    // appsMasquees has more or less is this launcher's own change, which a
+    // save applies to the list the file holds by then.
+    QStringList appsMasqueesEnregistrees;
+    // The preferences file as the settings loader read it at start, which
+    // the hidden list's loader takes over while the file has not changed.
+    std::shared_ptr<const preferences::Lecture> lecturePreferences;
+    // The hashes of appsMasquees' entries folded for EstAppMasquee, sorted,
+    // each with its entry's index, and the list they were made from: it
+    // shares appsMasquees' data until any change detaches one.
+    std::vector<std::pair<quint64, qsizetype>> appsMasqueesRepliees;
     QStringList appsMasqueesSource;
     AppInfoRef appContextuelle;
     bool OptionKeyWasPressed = false;

@@ -1,30 +1,24 @@
 #include "preferences/preferences_file.h"
 
-#include "platform/core/bounded_read.h"
-#include "platform/core/errors.h"
-#include "platform/property_lists/command_runner.h"
 #include "platform/system/preferences_folder.h"
 #include "preferences/preferences_keys.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 namespace preferences {
 
 namespace {
 
-constexpr QStringView kOuvertureChaine = u"<string>";
-
-// Raised with the system's error code of the failure that just happened,
-// read before anything else can change it; Qt reports some failures (a
-// folder in place of a file) without one.
-[[noreturn]] void leverErreurFichier(const QString& chemin, const QFileDevice& fichier)
+// Where `marque`, an ASCII marker that starts with "<", first stands in the
+// text from `depuis` on, ignoring the case of its letters; -1 when nowhere.
+qsizetype trouver(QByteArrayView texte, QByteArrayView marque, qsizetype depuis)
 {
-    const int code = errno ? errno : EIO;
-    throw IOError(chemin + QStringLiteral(": ") + fichier.errorString(), code);
+    for (qsizetype at = texte.indexOf('<', depuis); at >= 0; at = texte.indexOf('<', at + 1)) {
+        if (texte.size() - at >= marque.size() && qstrnicmp(texte.data() + at, marque.data(), marque.size()) == 0)
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -37,15 +31,20 @@ QString CheminFichier(const QString& identifiant)
 
 QString EchapperXml(const QString& texte)
 {
-    QString resultat;
-    resultat.reserve(texte.size());
-    for (const QChar c : texte) {
-        if (c == QLatin1Char('&'))
-            resultat += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            resultat += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            resultat += QStringLiteral("&gt;");
+    return QString::fromUtf8(EchapperXmlOctets(texte.toUtf8()));
+}
+
+QByteArray EchapperXmlOctets(QByteArrayView octets)
+{
+    QByteArray resultat;
+    resultat.reserve(octets.size());
+    for (const char c : octets) {
+        if (c == '&')
+            resultat += "&amp;";
+        else if (c == '<')
+            resultat += "&lt;";
+        else if (c == '>')
+            resultat += "&gt;";
         else
             resultat += c;
     }
@@ -119,72 +118,83 @@ QString LigneChaine(const QString& texte)
 
 QString EntreeAppsMasquees(const QStringList& chemins)
 {
-    QString entree = LigneCle(kCleAppsMasquees) + QStringLiteral("  <array>\n");
+    QList<QByteArray> elements;
+    elements.reserve(chemins.size());
     for (const QString& chemin : chemins)
-        entree += QStringLiteral("    <string>") + EchapperXml(chemin) + QStringLiteral("</string>\n");
-    return entree + QStringLiteral("  </array>\n");
+        elements.append(EchapperXmlOctets(chemin.toUtf8()));
+    return QString::fromUtf8(EntreeAppsMasqueesBrute(elements));
 }
 
-std::optional<QStringList> TrouverAppsMasquees(const QString& texte)
+QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant, QByteArrayView apres)
 {
-    constexpr auto cs = Qt::CaseInsensitive;
-    const qsizetype cle = texte.indexOf(QStringLiteral("<key>AppsMasquees</key>"), 0, cs);
+    constexpr QByteArrayView kOuverture = "    <string>";
+    constexpr QByteArrayView kFermeture = "</string>\n";
+    const QByteArray debut = LigneCle(kCleAppsMasquees).toUtf8() + "  <array>\n";
+    constexpr QByteArrayView kFin = "  </array>\n";
+    qsizetype taille = avant.size() + debut.size() + kFin.size() + apres.size();
+    for (const QByteArray& element : elements)
+        taille += kOuverture.size() + element.size() + kFermeture.size();
+    QByteArray entree;
+    entree.reserve(taille);
+    entree.append(avant).append(debut);
+    for (const QByteArray& element : elements)
+        entree.append(kOuverture).append(element).append(kFermeture);
+    return entree.append(kFin).append(apres);
+}
+
+std::optional<QList<QByteArrayView>> TrouverAppsMasqueesBrutes(QByteArrayView texte)
+{
+    constexpr QByteArrayView kOuvertureChaine = "<string>";
+    constexpr QByteArrayView kFermetureChaine = "</string>";
+    const qsizetype cle = trouver(texte, "<key>AppsMasquees</key>", 0);
     if (cle < 0)
         return std::nullopt;
-    const qsizetype debut = texte.indexOf(QStringLiteral("<array>"), cle, cs);
+    const qsizetype debut = trouver(texte, "<array>", cle);
     if (debut < 0)
         return std::nullopt;
-    const qsizetype fin = texte.indexOf(QStringLiteral("</array>"), debut, cs);
+    const qsizetype fin = trouver(texte, "</array>", debut);
     if (fin < 0)
         return std::nullopt;
 
-    const QStringView section = QStringView(texte).mid(debut, fin - debut);
-    QStringList chemins;
+    const QByteArrayView section = texte.sliced(debut, fin - debut);
+    QList<QByteArrayView> elements;
     qsizetype position = 0;
     for (;;) {
-        const qsizetype ouverture = section.indexOf(kOuvertureChaine, position, cs);
+        const qsizetype ouverture = trouver(section, kOuvertureChaine, position);
         if (ouverture < 0)
             break;
         const qsizetype contenu = ouverture + kOuvertureChaine.size();
-        const qsizetype fermeture = section.indexOf(u"</string>", contenu, cs);
+        const qsizetype fermeture = trouver(section, kFermetureChaine, contenu);
         if (fermeture < 0)
             break;
-        chemins.append(DesechapperXml(section.mid(contenu, fermeture - contenu).toString()));
+        elements.append(section.sliced(contenu, fermeture - contenu));
         position = fermeture;
     }
+    return elements;
+}
+
+QString CheminDeElement(QByteArrayView element)
+{
+    // Most paths hold no entity: they are taken as they are.
+    if (!element.contains('&'))
+        return QString::fromUtf8(element);
+    return DesechapperXml(QString::fromUtf8(element));
+}
+
+QStringList CheminsDeElements(const QList<QByteArrayView>& elements)
+{
+    QStringList chemins;
+    chemins.reserve(elements.size());
+    for (const QByteArrayView element : elements)
+        chemins.append(CheminDeElement(element));
     return chemins;
 }
 
-std::optional<QString> LireTexteSiPresent(const QString& chemin)
+bool SansContenu(QByteArrayView octets)
 {
-    QFile fichier;
-    const int echec = platform::OpenRegularFile(fichier, chemin);
-    if (echec == ENOENT || echec == ENOTDIR)
-        return std::nullopt;
-    if (echec == EISDIR || echec == EINVAL)
-        throw IOError(chemin + QStringLiteral(": n'est pas un fichier ordinaire"), echec);
-    if (echec != 0)
-        throw IOError(chemin + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(echec)), echec);
-    const std::optional<QByteArray> octets = platform::ReadAtMost(fichier, platform::kMaxPreferencesFileBytes);
-    if (!octets && fichier.error() != QFileDevice::NoError)
-        leverErreurFichier(chemin, fichier);
-    if (!octets)
-        throw IOError(chemin + QStringLiteral(": fichier trop volumineux"), EFBIG);
-    return QString::fromUtf8(*octets);
-}
-
-bool EstListeProprietes(const QString& chemin)
-{
-    return RunCommand({QStringLiteral("plutil"), QStringLiteral("-lint"), chemin}).exitCode == 0;
-}
-
-std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle)
-{
-    const platform::CommandResult resultat =
-        RunCommand({QStringLiteral("defaults"), QStringLiteral("read"), chemin, cle});
-    if (resultat.exitCode != 0)
-        return std::nullopt;
-    return resultat.output;
+    return std::all_of(octets.begin(), octets.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    });
 }
 
 } // namespace preferences

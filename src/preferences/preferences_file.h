@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 // The preferences property list shared by the settings writer and the
-// hidden-applications writer: its place, its XML lines, and safe reading.
-// Each writer replaces the whole file through platform::ReplaceFile and
-// carries the other writer's entries over.
+// hidden-applications writer: its place, its XML lines, and the text scan of
+// its hidden list. Reading it is preferences_reading.h's, saving it
+// preferences_saving.h's.
 namespace preferences {
 
 // The file named after `identifiant` (the fixed identifier when empty) in the
@@ -18,6 +20,8 @@ QString CheminFichier(const QString& identifiant);
 // Element text: "&", "<" and ">" become entities, so that a path holding them
 // keeps the document well-formed. A text without them is unchanged.
 QString EchapperXml(const QString& texte);
+// The same over bytes, which need not be UTF-8: every other byte is kept.
+QByteArray EchapperXmlOctets(QByteArrayView octets);
 // The reverse, for the three entities EchapperXml writes.
 QString DesechapperXml(const QString& texte);
 
@@ -31,21 +35,25 @@ QString LigneBooleen(bool valeur);         // "  <true/>\n" or "  <false/>\n"
 QString LigneChaine(const QString& texte); // "  <string>TEXT</string>\n", escaped
 // The AppsMasquees key and its array, one escaped string element per path.
 QString EntreeAppsMasquees(const QStringList& chemins);
+// The same from the elements' texts as they are to be written, unchanged,
+// between `avant` and `apres`: a whole document, built in one buffer of its
+// size (a list at the file's bound is megabytes).
+QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant = {},
+                                   QByteArrayView apres = {});
 
-// The hidden-applications array found by a plain text scan (markers matched
-// ignoring case), entities turned back into characters. Nothing when the
-// text has no AppsMasquees key followed by "<array>" and "</array>".
-std::optional<QStringList> TrouverAppsMasquees(const QString& texte);
+// The texts of the hidden-applications array's string elements, as the file
+// holds them (entities and any byte that is not UTF-8 kept), found by a plain
+// text scan with its markers matched ignoring case: views into `texte`.
+// Nothing when the text has no AppsMasquees key followed by "<array>" and
+// "</array>".
+std::optional<QList<QByteArrayView>> TrouverAppsMasqueesBrutes(QByteArrayView texte);
+// An element's text as a path: UTF-8, the three entities turned back into
+// characters.
+QString CheminDeElement(QByteArrayView element);
+QStringList CheminsDeElements(const QList<QByteArrayView>& elements);
 
-// The file's text (UTF-8); nothing when there is no file. Raises IOError
-// when something is there but cannot be read, is no regular file, or holds
-// more than a preferences file ever does (8 MB).
-std::optional<QString> LireTexteSiPresent(const QString& chemin);
-
-// "plutil -lint CHEMIN": whether the file parses as a property list.
-bool EstListeProprietes(const QString& chemin);
-
-// "defaults read CHEMIN CLE": the tool's standard output when it exits with 0.
-std::optional<QString> LireValeurDefaults(const QString& chemin, const QString& cle);
+// Whether a file's bytes hold nothing but white space: such a file has
+// nothing to lose, and counts as missing.
+bool SansContenu(QByteArrayView octets);
 
 } // namespace preferences

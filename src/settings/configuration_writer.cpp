@@ -1,13 +1,13 @@
 #include "settings/configuration_writer.h"
 
-#include "platform/core/file_replacement.h"
 #include "platform/system/system_log.h"
 #include "preferences/preferences_file.h"
 #include "preferences/preferences_keys.h"
+#include "preferences/preferences_saving.h"
 
 using namespace preferences;
 
-QString DocumentConfiguration(const ReglagesLanceur& reglages, const std::optional<QStringList>& appsMasquees)
+QByteArray DocumentConfiguration(const ReglagesLanceur& reglages, const std::optional<QList<QByteArray>>& appsMasquees)
 {
     // The alpha of the colour is not stored: the transparency is alphaFond.
     QString document = EnTeteDocument();
@@ -21,17 +21,20 @@ QString DocumentConfiguration(const ReglagesLanceur& reglages, const std::option
     document += LigneCle(kPeriodePopularApps) + LigneEntier(reglages.periodePopularApps);
     document += LigneCle(kNSSwitch1State) + LigneBooleen(reglages.garderOuvert);
     document += LigneCle(kNSSwitch2State) + LigneBooleen(reglages.protection);
+    constexpr QByteArrayView kFin = "</dict>\n</plist>\n";
     if (appsMasquees)
-        document += EntreeAppsMasquees(*appsMasquees);
-    return document + QStringLiteral("</dict>\n</plist>\n");
+        return EntreeAppsMasqueesBrute(*appsMasquees, document.toUtf8(), kFin);
+    return document.toUtf8().append(kFin);
 }
 
 void EcrireConfiguration(const ReglagesLanceur& reglages, const QString& identifiantBundle)
 {
     const QString chemin = CheminFichier(identifiantBundle);
-    std::optional<QStringList> appsMasquees;
-    if (const std::optional<QString> texte = LireTexteSiPresent(chemin))
-        appsMasquees = TrouverAppsMasquees(*texte);
-    platform::ReplaceFile(chemin, DocumentConfiguration(reglages, appsMasquees).toUtf8());
+    MettreAJourFichier(
+        chemin,
+        [&](const Contenu& contenu) -> std::optional<QByteArray> {
+            return DocumentConfiguration(reglages, contenu.appsMasquees);
+        },
+        false);
     SystemLogWrite(QStringLiteral("Configuration sauvegardée dans : ") + chemin);
 }

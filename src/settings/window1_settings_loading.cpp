@@ -6,24 +6,27 @@
 #include "platform/system/system_log.h"
 #include "preferences/preferences_file.h"
 #include "preferences/preferences_keys.h"
+#include "preferences/preferences_reading.h"
 #include "settings/launcher_settings.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace {
 
 using namespace preferences;
 
-// One query's output, trimmed; nothing when the tool did not succeed.
-std::optional<QString> lire(const QString& chemin, const QString& cle)
+// What the defaults tool prints for the key, trimmed; nothing when its query
+// would fail.
+std::optional<QString> lire(const Lecture& lecture, QLatin1StringView cle)
 {
-    const std::optional<QString> sortie = LireValeurDefaults(chemin, cle);
-    if (!sortie)
-        return std::nullopt;
-    return sortie->trimmed();
+    for (std::size_t i = 0; i < kClesReglages.size(); ++i) {
+        if (kClesReglages[i].nom == cle && lecture.reponses[i])
+            return lecture.reponses[i]->trimmed();
+    }
+    return std::nullopt;
 }
 
 // A text that is no whole number counts as a missing value.
@@ -59,23 +62,23 @@ bool booleen(const std::optional<QString>& sortie)
     return sortie && (*sortie == QLatin1String("1") || sortie->toLower() == QLatin1String("true"));
 }
 
-ReglagesLanceur lireReglages(const QString& chemin)
+ReglagesLanceur lireReglages(const Lecture& lecture)
 {
     ReglagesLanceur r;
-    r.nombreLignes = entierOu(lire(chemin, kNombreLignes), kLignesDefaut);
-    r.nombreColonnes = entierOu(lire(chemin, kNombreColonnes), kColonnesDefaut);
-    r.taillePolice = entierOu(lire(chemin, kTaillePolice), kTaillePoliceDefaut);
-    r.periodePopularApps = entierOu(lire(chemin, kPeriodePopularApps), kPeriodeDefaut);
-    r.alphaFond = entierOu(lire(chemin, kCouleurFondAlpha), kAlphaFondDefaut);
+    r.nombreLignes = entierOu(lire(lecture, kNombreLignes), kLignesDefaut);
+    r.nombreColonnes = entierOu(lire(lecture, kNombreColonnes), kColonnesDefaut);
+    r.taillePolice = entierOu(lire(lecture, kTaillePolice), kTaillePoliceDefaut);
+    r.periodePopularApps = entierOu(lire(lecture, kPeriodePopularApps), kPeriodeDefaut);
+    r.alphaFond = entierOu(lire(lecture, kCouleurFondAlpha), kAlphaFondDefaut);
 
     const Color defaut = Moxel::CouleurDefaut;
-    const double rouge = composanteOu(lire(chemin, kCouleurFondRouge), defaut.red);
-    const double vert = composanteOu(lire(chemin, kCouleurFondVert), defaut.green);
-    const double bleu = composanteOu(lire(chemin, kCouleurFondBleu), defaut.blue);
+    const double rouge = composanteOu(lire(lecture, kCouleurFondRouge), defaut.red);
+    const double vert = composanteOu(lire(lecture, kCouleurFondVert), defaut.green);
+    const double bleu = composanteOu(lire(lecture, kCouleurFondBleu), defaut.blue);
     r.couleurFond = Color{octet(rouge), octet(vert), octet(bleu), 0};
 
-    r.garderOuvert = booleen(lire(chemin, kNSSwitch1State));
-    r.protection = booleen(lire(chemin, kNSSwitch2State));
+    r.garderOuvert = booleen(lire(lecture, kNSSwitch1State));
+    r.protection = booleen(lire(lecture, kNSSwitch2State));
 
     r.alphaFond = std::clamp(r.alphaFond, kAlphaFondMin, kAlphaFondMax);
     if (r.nombreLignes < kGrilleMin || r.nombreLignes > kGrilleMax)
@@ -105,14 +108,22 @@ QString Window1::GetBundleIdentifier()
 
 void Window1::ChargerConfiguration()
 {
-    // Never logs and never fails: whatever goes wrong, the launcher starts
-    // with every default.
+    // Never fails: whatever goes wrong, the launcher starts with every
+    // default. A file that is there but could not be read is said so, since
+    // its settings are not the ones in force.
     ReglagesLanceur reglages = ReglagesLanceur::ParDefaut();
+    lecturePreferences.reset();
     try {
-        const QString chemin = CheminFichier(GetBundleIdentifier());
-        if (QFileInfo::exists(chemin))
-            reglages = lireReglages(chemin);
-    } catch (...) {
+        const auto lecture = std::make_shared<const Lecture>(LirePreferences(CheminFichier(GetBundleIdentifier())));
+        lecturePreferences = lecture;
+        if (!lecture->erreur.isEmpty())
+            SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + lecture->erreur);
+        reglages = lireReglages(*lecture);
+    } catch (const MoxelError& error) {
+        SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + error.message());
+        reglages = ReglagesLanceur::ParDefaut();
+    } catch (const std::exception& error) {
+        SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + QString::fromUtf8(error.what()));
         reglages = ReglagesLanceur::ParDefaut();
     }
     reglages.AppliquerA(*this);

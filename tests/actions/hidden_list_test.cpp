@@ -1,18 +1,23 @@
 #include "app/moxel.h"
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_replacement.h"
 #include "platform/linux/property_lists/plist_file.h"
 #include "settings/configuration_writer.h"
 #include "support/doubles.h"
 #include "support/child_within.h"
 #include "support/failing_writes.h"
+#include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +180,7 @@ TEST_F(HiddenList, SavingKeepsWhatTheSettingsLoaderReadsEvenFromOddFiles)
     };
     for (const QByteArray& bytes : odd) {
         preferences.write(bytes);
+        EXPECT_TRUE(load().isEmpty());
         const ReglagesLanceur before = settingsBack();
         EXPECT_NE(before, ReglagesLanceur::ParDefaut());
         save({"/Applications/A.app"});
@@ -230,9 +236,10 @@ TEST_F(HiddenList, FailuresAreLoggedAndTheListInMemoryStays)
     EXPECT_TRUE(load().isEmpty());
     EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut());
     save({"/Applications/A.app"});
-    ASSERT_EQ(log.lines.size(), 2);
+    ASSERT_EQ(log.lines.size(), 3);
     EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file()));
-    EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()));
+    EXPECT_TRUE(log.lines[1].startsWith("Erreur chargement configuration: " + preferences.file()));
+    EXPECT_TRUE(log.lines[2].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()));
 }
 
 TEST_F(HiddenList, AFileFarLargerThanAnyRealOneIsNeitherReadNorReplaced)
@@ -258,9 +265,10 @@ TEST_F(HiddenList, AFileFarLargerThanAnyRealOneIsNeitherReadNorReplaced)
         ASSERT_TRUE(load().isEmpty()) << row.what;
         EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut()) << row.what;
         save({"/Applications/B.app"});
-        ASSERT_EQ(log.lines.size(), 2) << row.what;
+        ASSERT_EQ(log.lines.size(), 3) << row.what;
         EXPECT_TRUE(log.lines[0].startsWith("Erreur chargement apps masquées: " + preferences.file())) << row.what;
-        EXPECT_TRUE(log.lines[1].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())) << row.what;
+        EXPECT_TRUE(log.lines[1].startsWith("Erreur chargement configuration: " + preferences.file())) << row.what;
+        EXPECT_TRUE(log.lines[2].startsWith("Erreur sauvegarde apps masquées: " + preferences.file())) << row.what;
         const QFileInfo after(preferences.file());
         EXPECT_EQ(after.isSymLink(), before.isSymLink()) << row.what;
         EXPECT_EQ(after.size(), before.size()) << row.what << ": left as it was";
@@ -315,6 +323,324 @@ TEST_F(HiddenList, ASaveKeepsTheOriginalByteForByteWhenTheWriteFails)
         EXPECT_EQ(preferences.read(), before) << row.what;
         EXPECT_EQ(NamesIn(preferences.path()), names) << row.what << ": no temporary file is left";
     }
+}
+
+// ---- A file that is empty, binary, large or odd ---------------------------------
+
+// A file with nothing in it has nothing to lose: loading takes it as missing
+// and writes it, and hiding saves as in any other file.
+TEST_F(HiddenList, AFileHoldingNothingButWhiteSpaceCountsAsMissing)
+{
+    for (const QByteArray& nothing : {QByteArray(), QByteArray("\n"), QByteArray(" \t\r\n\n ")}) {
+        preferences.write(nothing);
+        log.lines.clear();
+        EXPECT_TRUE(load().isEmpty());
+        EXPECT_EQ(preferences.read(), QByteArray(kEmptyListDocument)) << "a first save";
+        EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut());
+
+        preferences.write(nothing);
+        EXPECT_TRUE(load().isEmpty());
+        TestAccess::appsMasquees(*window).append("/Applications/A.app");
+        TestAccess::SauvegarderAppsMasquees(*window);
+        EXPECT_EQ(load(), QStringList{"/Applications/A.app"}) << nothing.toPercentEncoding().constData();
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    }
+}
+
+// Binary lists are what the Mac's own tools write: the list is read from one
+// through the parser, and a save keeps it and the settings, as XML.
+TEST_F(HiddenList, ABinaryFilesListIsReadAndKeptBySaves)
+{
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_string("/Applications/A.app"));
+    plist_array_append_item(list, plist_new_uint(3)); // not a path: passed over
+    plist_array_append_item(list, plist_new_string("/Applications/Tom & Jerry <2>.app"));
+    preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)},
+                                   {"CouleurFondRouge", plist_new_real(0.5)},
+                                   {"NSSwitch1State", plist_new_bool(1)},
+                                   {"AppsMasquees", list}}));
+    const ReglagesLanceur before = settingsBack();
+    ASSERT_EQ(before.nombreLignes, 9);
+    EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/Tom & Jerry <2>.app"}));
+
+    TestAccess::appsMasquees(*window).append("/Applications/C.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    EXPECT_TRUE(preferences.read().startsWith("<?xml")) << "written as XML";
+    EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/Tom & Jerry <2>.app", "/Applications/C.app"}));
+    EXPECT_EQ(settingsBack(), before);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+
+    // A binary list that does not parse is no list: said so, and not replaced.
+    const QByteArray cut = BinaryPlist({{"AppsMasquees", plist_new_array()}}).chopped(4);
+    preferences.write(cut);
+    EXPECT_TRUE(load().isEmpty());
+    TestAccess::appsMasquees(*window).append("/Applications/D.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    EXPECT_EQ(preferences.read(), cut);
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.lines[0], "Erreur chargement apps masquées: " + preferences.file()
+                                + ": n'est pas une liste de propriétés lisible");
+    EXPECT_EQ(log.lines[1], "Erreur sauvegarde apps masquées: " + preferences.file()
+                                + ": n'est pas une liste de propriétés lisible, laissé tel quel");
+}
+
+// What a save does not mean to change stays as it was: the other paths with
+// their bytes (a byte that is not UTF-8, an entity), and the settings with
+// their types and values, however the file wrote them.
+TEST_F(HiddenList, WhatASaveDoesNotChangeIsKeptByteForByte)
+{
+    const QByteArray latin1 = "/Applications/Caf\xe9.app";
+    // In the writers' order, which the file need not follow.
+    const QByteArray settings = "  <key>NombreLignes</key>\n  <string> 9 </string>\n"
+                                "  <key>TaillePolice</key>\n  <real>9.5</real>\n"
+                                "  <key>CouleurFondVert</key>\n  <string>\xff</string>\n"
+                                "  <key>PeriodePopularApps</key>\n  <date>2001-01-01T00:00:00Z</date>\n"
+                                "  <key>NSSwitch1State</key>\n  <string>TRUE</string>\n";
+    const QByteArray elements = "    <string>" + latin1 + "</string>\n"
+                                "    <string>/Applications/A &#38; B.app</string>\n"
+                                "    <string>/Applications/X.app</string>\n";
+    preferences.write(PlistWithEntries(QString::fromLatin1(settings) + "  <key>AppsMasquees</key>\n  <array>\n"
+                                       + QString::fromLatin1(elements) + "  </array>\n")
+                          .replace(QByteArray("\xc3\xa9"), "\xe9")
+                          .replace(QByteArray("\xc3\xbf"), "\xff"));
+    ASSERT_TRUE(preferences.read().contains(latin1));
+    ASSERT_EQ(load().size(), 3);
+    const auto kept = [&](const char* what) {
+        const QByteArray now = preferences.read();
+        EXPECT_TRUE(now.contains("    <string>" + latin1 + "</string>\n")) << what;
+        EXPECT_TRUE(now.contains("    <string>/Applications/A &#38; B.app</string>\n")) << what;
+        EXPECT_TRUE(now.contains(settings)) << what << ":\n" << now.constData();
+    };
+
+    TestAccess::appsMasquees(*window).append("/Applications/C.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    kept("a hide");
+    EXPECT_TRUE(preferences.read().contains("    <string>/Applications/C.app</string>\n"));
+
+    TestAccess::appsMasquees(*window).removeAll("/Applications/X.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    kept("an unhide");
+    EXPECT_FALSE(preferences.read().contains("X.app"));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
+// The text scan and the parser may read a hand-edited file differently; a
+// save whose document the next start could not read is refused.
+TEST_F(HiddenList, ASaveTheNextStartCouldNotReadIsRefused)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList scanned;
+    } rows[] = {
+        {"a path in character data holding the closing tag",
+         PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n"
+                          "    <string><![CDATA[/Applications/A</string>.app]]></string>\n  </array>\n"),
+         {"<![CDATA[/Applications/A"}},
+        {"a comment holding an element with an unknown entity",
+         PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n"
+                          "    <!-- <string>/Applications/&bad;.app</string> -->\n  </array>\n"),
+         {"/Applications/&bad;.app"}},
+    };
+    for (const auto& row : rows) {
+        preferences.write(row.file);
+        ASSERT_EQ(load(), row.scanned) << row.what;
+        log.lines.clear();
+        TestAccess::appsMasquees(*window).append("/Applications/C.app");
+        TestAccess::SauvegarderAppsMasquees(*window);
+        EXPECT_EQ(preferences.read(), row.file) << row.what;
+        ASSERT_EQ(log.lines.size(), 1) << row.what;
+        EXPECT_TRUE(log.lines[0].startsWith("Erreur sauvegarde apps masquées: " + preferences.file()
+                                            + ": le fichier ne serait pas lisible au prochain démarrage"))
+            << log.lines[0].toStdString();
+    }
+}
+
+// A settings value the save could not write back is not dropped: the save
+// is refused, as for a file it could not read.
+TEST_F(HiddenList, ASettingTooLargeToWriteBackRefusesTheSave)
+{
+    const QByteArray file = DeepWidePlist("NombreLignes", 50, 14); // 2^14 leaves, each 64 levels deep
+    preferences.write(file);
+    ASSERT_TRUE(load().isEmpty());
+    TestAccess::appsMasquees(*window).append("/Applications/C.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    EXPECT_EQ(preferences.read(), file);
+    EXPECT_EQ(log.lines, QStringList{"Erreur sauvegarde apps masquées: " + preferences.file()
+                                     + ": la valeur de NombreLignes ne peut pas être reprise, laissé tel quel"});
+
+    EcrireConfiguration(ReglagesLanceur::ParDefaut(), QString());
+    EXPECT_EQ(settingsBack(), ReglagesLanceur::ParDefaut()) << "the settings writer writes its own";
+}
+
+// One bound for the whole file, the same for reading, parsing and writing:
+// a valid file up to it loads whole, and no save makes one past it.
+TEST_F(HiddenList, AFileUpToTheBoundLoadsWholeAndNoSaveGoesPastIt)
+{
+    const QString settings = "  <key>CouleurFondRouge</key>\n  <real>0.5</real>\n"
+                             "  <key>NombreLignes</key>\n  <integer>9</integer>\n"
+                             "  <key>PeriodePopularApps</key>\n  <integer>90</integer>\n";
+    const struct {
+        const char* what;
+        qint64 bytes;
+    } rows[] = {
+        {"4.4 MB", 4'400'000},
+        {"just within the bound", platform::kMaxPreferencesFileBytes},
+    };
+    for (const auto& row : rows) {
+        QStringList paths;
+        const QByteArray file = PreferencesOfSize(row.bytes, settings, &paths, kDeepApplicationsFolder);
+        ASSERT_EQ(file.size(), row.bytes);
+        preferences.write(file);
+        log.lines.clear();
+        const ReglagesLanceur loaded = settingsBack();
+        EXPECT_EQ(loaded.nombreLignes, 9) << row.what;
+        EXPECT_EQ(loaded.periodePopularApps, 90) << row.what;
+        EXPECT_EQ(loaded.couleurFond.red, 127) << row.what;
+        EXPECT_EQ(load(), paths) << row.what;
+        EXPECT_TRUE(log.lines.isEmpty()) << row.what << ": " << log.lines.join('\n').toStdString();
+
+        // A hide that takes the file past its bound is refused; the list in
+        // memory keeps it, and an unhide that shrinks the file is saved.
+        if (row.bytes != platform::kMaxPreferencesFileBytes)
+            continue;
+        TestAccess::appsMasquees(*window).append("/Applications/Past the bound.app");
+        TestAccess::SauvegarderAppsMasquees(*window);
+        EXPECT_EQ(preferences.read(), file) << "left as it was";
+        EXPECT_EQ(log.lines, QStringList{"Erreur sauvegarde apps masquées: " + preferences.file()
+                                         + ": le fichier dépasserait 8 Mo, laissé tel quel"});
+        EXPECT_TRUE(TestAccess::EstAppMasquee(*window, "/Applications/Past the bound.app"));
+        TestAccess::appsMasquees(*window).removeAll(paths.first());
+        TestAccess::appsMasquees(*window).removeAll(paths.at(1));
+        TestAccess::SauvegarderAppsMasquees(*window);
+        EXPECT_LE(preferences.read().size(), platform::kMaxPreferencesFileBytes);
+        EXPECT_TRUE(preferences.read().endsWith("    <string>" + paths.last().toUtf8() + "</string>\n"
+                                                "    <string>/Applications/Past the bound.app</string>\n"
+                                                "  </array>\n</dict>\n</plist>"))
+            << "the hide kept in memory is saved with the next change";
+        EXPECT_EQ(TestAccess::appsMasquees(*window).size(), paths.size() - 1);
+        EXPECT_EQ(settingsBack().periodePopularApps, 90);
+    }
+}
+
+// ---- Two launchers on one file ------------------------------------------------
+
+// Another launcher saves between this one's load and its save: each save
+// applies only its own change to the list the file holds then.
+TEST_F(HiddenList, AnotherLaunchersSaveBetweenLoadAndSaveIsKept)
+{
+    const struct {
+        const char* what;
+        std::function<void()> other; // run in another process
+        QStringList expected;
+        qint64 rows;
+    } rows[] = {
+        {"another launcher hid B",
+         [this] {
+             load();
+             TestAccess::appsMasquees(*window).append("/Applications/B.app");
+             TestAccess::SauvegarderAppsMasquees(*window);
+         },
+         {"/Applications/A.app", "/Applications/X.app", "/Applications/B.app", "/Applications/C.app"}, 6},
+        {"another launcher unhid X",
+         [this] {
+             load();
+             TestAccess::appsMasquees(*window).removeAll("/Applications/X.app");
+             TestAccess::SauvegarderAppsMasquees(*window);
+         },
+         {"/Applications/A.app", "/Applications/C.app"}, 6},
+        {"another launcher hid C too",
+         [this] {
+             load();
+             TestAccess::appsMasquees(*window).append("/applications/c.APP");
+             TestAccess::SauvegarderAppsMasquees(*window);
+         },
+         {"/Applications/A.app", "/Applications/X.app", "/applications/c.APP"}, 6},
+        {"another launcher saved its settings",
+         [] { EcrireConfiguration(ReglagesLanceur{9, 8, 16, Color::rgb(1, 2, 3), 0, false, false, 7}, QString()); },
+         {"/Applications/A.app", "/Applications/X.app", "/Applications/C.app"}, 9},
+    };
+    for (const auto& row : rows) {
+        preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>6</integer>\n"
+                                           "  <key>AppsMasquees</key>\n  <array>\n"
+                                           "    <string>/Applications/A.app</string>\n"
+                                           "    <string>/Applications/X.app</string>\n  </array>\n"));
+        ASSERT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/X.app"}));
+
+        const ChildEnd end = RunInChild([&] {
+            log.lines.clear();
+            row.other();
+            return log.count("Erreur") == 0 ? 0 : 2;
+        });
+        ASSERT_TRUE(end.exited && end.code == 0) << row.what;
+
+        TestAccess::appsMasquees(*window).append("/Applications/C.app");
+        TestAccess::SauvegarderAppsMasquees(*window);
+        EXPECT_EQ(TestAccess::appsMasquees(*window), row.expected) << row.what << ": the list in memory is the file's";
+        EXPECT_EQ(load(), row.expected) << row.what;
+        EXPECT_EQ(settingsBack().nombreLignes, row.rows) << row.what;
+        EXPECT_TRUE(log.lines.isEmpty()) << row.what << ": " << log.lines.join('\n').toStdString();
+    }
+}
+
+TEST_F(HiddenList, TwoLaunchersHidingAtOnceLoseNoHide)
+{
+    constexpr int kHides = 40;
+    save({});
+    const auto hider = [this](const QString& name) {
+        return [this, name] {
+            load();
+            for (int i = 0; i < kHides; ++i) {
+                TestAccess::appsMasquees(*window).append(QStringLiteral("/Applications/%1 %2.app").arg(name).arg(i));
+                TestAccess::SauvegarderAppsMasquees(*window);
+            }
+            return log.lines.isEmpty() ? 0 : 2;
+        };
+    };
+    const pid_t first = ForkRunning(hider("Premier"));
+    const pid_t second = ForkRunning(hider("Second"));
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (const pid_t child : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in " << child;
+    }
+    const QStringList loaded = load();
+    EXPECT_EQ(loaded.size(), 2 * kHides);
+    for (int i = 0; i < kHides; ++i) {
+        EXPECT_TRUE(loaded.contains(QStringLiteral("/Applications/Premier %1.app").arg(i))) << i;
+        EXPECT_TRUE(loaded.contains(QStringLiteral("/Applications/Second %1.app").arg(i))) << i;
+    }
+}
+
+// A save waits a little for another one, not for good: past the wait it
+// fails like any other, and the next save applies what this one could not.
+TEST_F(HiddenList, ASaveThatCannotHaveTheLockFailsAndTheNextOneCatchesUp)
+{
+    save({"/Applications/A.app"});
+    const QByteArray before = preferences.read();
+    qint64 waited = 0;
+    {
+        const FolderLockHolder other(preferences.path(), std::chrono::minutes(1));
+        ASSERT_TRUE(other.holding());
+        QElapsedTimer clock;
+        clock.start();
+        TestAccess::appsMasquees(*window).append("/Applications/B.app");
+        TestAccess::SauvegarderAppsMasquees(*window);
+        waited = clock.elapsed();
+    }
+
+    EXPECT_GE(waited, platform::kUpdateLockWaitMs);
+    EXPECT_LT(waited, platform::kUpdateLockWaitMs + 2000);
+    EXPECT_EQ(preferences.read(), before);
+    EXPECT_EQ(log.lines, QStringList{"Erreur sauvegarde apps masquées: " + preferences.file()
+                                     + ": locked by another save for 2 s"});
+    EXPECT_EQ(TestAccess::appsMasquees(*window), (QStringList{"/Applications/A.app", "/Applications/B.app"}));
+
+    TestAccess::appsMasquees(*window).append("/Applications/C.app");
+    TestAccess::SauvegarderAppsMasquees(*window);
+    EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/B.app", "/Applications/C.app"}));
 }
 
 } // namespace

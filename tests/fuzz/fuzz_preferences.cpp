@@ -1,8 +1,10 @@
 // The preferences file: the settings loaded, the hidden-applications list
-// loaded, and the list saved back carrying the settings over, as the launcher
-// does at start and when an application is hidden.
+// loaded, then an application hidden and the settings saved, each save
+// carrying the other writer's entries over from the file, as the launcher
+// does at start, when an application is hidden and on the settings' OK.
 
 #include "launcher/window1.h"
+#include "settings/configuration_writer.h"
 #include "support/fuzz_support.h"
 #include "support/preferences_sandbox.h"
 #include "support/test_access.h"
@@ -27,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteInput(preferencesFolder->file(), fuzz::Bytes(data, size));
     TestAccess::ChargerConfiguration(*window);
     TestAccess::ChargerAppsMasquees(*window);
+    TestAccess::appsMasquees(*window).append(QStringLiteral("/Applications/Nouvelle & <autre>.app"));
     TestAccess::SauvegarderAppsMasquees(*window);
+    fuzz::WriteInput(preferencesFolder->file(), fuzz::Bytes(data, size));
+    try {
+        EcrireConfiguration(ReglagesLanceur::Du(*window), QString());
+    } catch (const std::exception&) {
+    }
     return 0;
 }

@@ -113,7 +113,7 @@ TEST_F(ConfigurationWriter, KeepsTheHiddenPathsInTheirOrderAndDropsWhatNeitherWr
 
 TEST_F(ConfigurationWriter, WritesTheSettingsAloneWhenTheFileHasNoHiddenList)
 {
-    preferences.write(QByteArray("bplist00 nothing a text scan finds"));
+    preferences.write(BinaryPlist({{"Autre", plist_new_string("nothing a text scan finds")}}));
     EcrireConfiguration(kEdgeCase, QString());
     EXPECT_FALSE(preferences.read().contains("AppsMasquees"));
     EXPECT_EQ(preferences.read().count('\n'), 26);
@@ -192,6 +192,85 @@ TEST_F(ConfigurationWriter, AFailedWriteLeavesThePreviousFileWhole)
         EXPECT_EQ(preferences.read(), before) << row.what;
         EXPECT_EQ(NamesIn(preferences.path()), names) << row.what << ": no temporary file is left beside it";
     }
+}
+
+// The settings window shows defaults when the file could not be read: OK
+// does not write them over a file that may hold the user's own.
+TEST_F(ConfigurationWriter, RefusesToReplaceAFileItCouldNotRead)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } rows[] = {
+        {"a closing tag mistyped",
+         PlistWithEntries("  <key>PeriodePopularApps</key>\n  <integer>90</integr>\n"
+                          "  <key>AppsMasquees</key>\n  <array>\n    <string>/Applications/A.app</string>\n  </array>\n"),
+         ": n'est pas une liste de propriétés lisible, laissé tel quel"},
+        {"bytes of no property list", "bplist00 nothing a text scan finds",
+         ": n'est pas une liste de propriétés lisible, laissé tel quel"},
+        {"a binary list cut short", BinaryPlist({{"PeriodePopularApps", plist_new_uint(90)}}).chopped(2),
+         ": n'est pas une liste de propriétés lisible, laissé tel quel"},
+        {"a file past the bound", QByteArray(platform::kMaxPreferencesFileBytes + 1, ' '), ": File too large"},
+    };
+    for (const auto& row : rows) {
+        preferences.write(row.bytes);
+        try {
+            EcrireConfiguration(kEdgeCase, QString());
+            ADD_FAILURE() << row.what << ": replaced";
+        } catch (const IOError& error) {
+            EXPECT_EQ(error.message(), preferences.file() + row.reason) << row.what;
+        }
+        EXPECT_EQ(preferences.read(), row.bytes) << row.what << ": left byte for byte";
+    }
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// The hidden list is the other writer's: kept as it is, from a binary file
+// too, whatever bytes its paths hold.
+TEST_F(ConfigurationWriter, KeepsTheHiddenListOfAnyFileByteForByte)
+{
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_string("/Applications/A.app"));
+    plist_array_append_item(list, plist_new_string("/Applications/Tom & Jerry.app"));
+    preferences.write(BinaryPlist({{"AppsMasquees", list}}));
+    EcrireConfiguration(kEdgeCase, QString());
+    EXPECT_TRUE(preferences.read().contains("  <key>AppsMasquees</key>\n  <array>\n"
+                                            "    <string>/Applications/A.app</string>\n"
+                                            "    <string>/Applications/Tom &amp; Jerry.app</string>\n"
+                                            "  </array>\n"));
+    EXPECT_EQ(hiddenBack(), (QStringList{"/Applications/A.app", "/Applications/Tom & Jerry.app"}));
+
+    const QByteArray elements = "    <string>/Applications/Caf\xe9.app</string>\n"
+                                "    <string>/Applications/A &#38; B.app</string>\n";
+    preferences.write(PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n  </array>\n")
+                          .replace("  <array>\n", "  <array>\n" + elements));
+    EcrireConfiguration(kEdgeCase, QString());
+    EXPECT_TRUE(preferences.read().contains("  <array>\n" + elements + "  </array>\n"));
+    EXPECT_EQ(loadBack(), (ReglagesLanceur{6, 8, 16, Color::rgb(255, 0, 255), 120, true, false, 90}));
+}
+
+// One bound for the whole file: a file within it keeps its list, and a save
+// that would take it past the bound is refused.
+TEST_F(ConfigurationWriter, NoSaveMakesAFilePastTheBound)
+{
+    QStringList paths;
+    const QByteArray large = PreferencesOfSize(4'400'000, QString(), &paths, kDeepApplicationsFolder);
+    preferences.write(large);
+    EcrireConfiguration(kEdgeCase, QString());
+    EXPECT_EQ(hiddenBack(), paths);
+    EXPECT_EQ(loadBack().periodePopularApps, 90);
+
+    const QByteArray full =
+        PreferencesOfSize(platform::kMaxPreferencesFileBytes - 100, QString(), nullptr, kDeepApplicationsFolder);
+    preferences.write(full);
+    try {
+        EcrireConfiguration(kEdgeCase, QString());
+        ADD_FAILURE() << "a file past the bound was written";
+    } catch (const IOError& error) {
+        EXPECT_EQ(error.message(), preferences.file() + ": le fichier dépasserait 8 Mo, laissé tel quel");
+    }
+    EXPECT_EQ(preferences.read(), full);
 }
 
 } // namespace

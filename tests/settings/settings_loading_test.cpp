@@ -2,13 +2,20 @@
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/system/main_bundle.h"
+#include "preferences/preferences_reading.h"
 #include "settings/launcher_settings.h"
 #include "support/doubles.h"
 #include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
 
+#include <QDir>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,24 +49,80 @@ TEST_F(SettingsLoading, NoFileGivesTheDefaultsWithoutRunningAQuery)
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
+// A file with nothing in it has nothing to lose: it counts as missing.
+TEST_F(SettingsLoading, AFileHoldingNothingButWhiteSpaceCountsAsMissing)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\n"), QByteArray(" \t\r\n\n ")}) {
+        preferences.write(bytes);
+        EXPECT_EQ(load(), kDefaults);
+        EXPECT_TRUE(log.lines.isEmpty()) << bytes.toPercentEncoding().constData();
+    }
+}
+
 TEST_F(SettingsLoading, AFileWithoutSettingsGivesTheDefaults)
 {
     for (const QByteArray& bytes :
          {PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n    <string>/Applications/A.app</string>\n  </array>\n"),
-          QByteArray(), QByteArray("garbage"), QByteArray("bplist00\x01\x02\x03", 11),
-          PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n").left(200),
-          PlistWithEntries("  <key>NombreLignes</key>\n  <string>abc</string>\n"
+          QByteArray(), PlistWithEntries("  <key>NombreLignes</key>\n  <string>abc</string>\n"
                            "  <key>TaillePolice</key>\n  <real>9.5</real>\n"
                            "  <key>NombreColonnes</key>\n  <data>AAAA</data>\n"
                            "  <key>CouleurFondRouge</key>\n  <string>rouge</string>\n"
                            "  <key>NSSwitch1State</key>\n  <string>yes</string>\n"
                            "  <key>PeriodePopularApps</key>\n  <array/>\n"),
-          NestedBinaryPlist(100'000), NulKeyPlist(), SharedDataPlist(512, 2, 64 * 1024),
-          DeepWidePlist("NombreLignes", 480, 18)}) {
+          BinaryPlist({{"Autre", plist_new_uint(9)}}), QByteArray("<plist><array><integer>9</integer></array></plist>")}) {
         preferences.write(bytes);
         EXPECT_EQ(load(), kDefaults) << bytes.left(300).constData();
     }
-    EXPECT_TRUE(log.lines.isEmpty());
+    EXPECT_TRUE(log.lines.isEmpty()) << "a file read whole that holds no settings is no failure";
+}
+
+// The settings a file does not give cannot be told from the user's choice:
+// the launcher starts with the defaults and says why in the log, once.
+TEST_F(SettingsLoading, AFileThatCannotBeReadGivesTheDefaultsAndIsSaidSo)
+{
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } rows[] = {
+        {"a closing tag mistyped",
+         [this] { preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n")); },
+         ": n'est pas une liste de propriétés lisible"},
+        {"bytes of no property list", [this] { preferences.write("garbage"); }, ": n'est pas une liste de propriétés lisible"},
+        {"a binary list cut short",
+         [this] { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); },
+         ": n'est pas une liste de propriétés lisible"},
+        {"a binary list that expands past every bound", [this] { preferences.write(NestedBinaryPlist(100'000)); },
+         ": n'est pas une liste de propriétés lisible"},
+        {"a dictionary key with a NUL", [this] { preferences.write(NulKeyPlist()); },
+         ": n'est pas une liste de propriétés lisible"},
+        {"a file past the bound",
+         [this] {
+             preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
+             ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
+         },
+         ": fichier trop volumineux"},
+        {"a folder in its place", [this] { ASSERT_TRUE(QDir().mkpath(preferences.file())); },
+         ": n'est pas un fichier ordinaire"},
+        {"a pipe in its place",
+         [this] { ASSERT_EQ(mkfifo(QFile::encodeName(preferences.file()).constData(), 0600), 0); },
+         ": n'est pas un fichier ordinaire"},
+    };
+    for (const auto& row : rows) {
+        QDir(preferences.file()).removeRecursively();
+        QFile::remove(preferences.file());
+        row.make();
+        log.lines.clear();
+        EXPECT_EQ(load(), kDefaults) << row.what;
+        EXPECT_EQ(log.lines, QStringList{"Erreur chargement configuration: " + preferences.file() + row.reason})
+            << row.what;
+    }
+
+    QFile::remove(preferences.file());
+    preferences.failure = IOError("no Preferences folder");
+    log.lines.clear();
+    EXPECT_EQ(load(), kDefaults);
+    EXPECT_EQ(log.lines, QStringList{"Erreur chargement configuration: no Preferences folder"});
 }
 
 TEST_F(SettingsLoading, RangeChecksKeepTheBoundsAndResetTheRest)
@@ -106,98 +169,154 @@ TEST_F(SettingsLoading, AFileWithOnlyTheRowsGivesThemAndDefaultsForTheRest)
     EXPECT_EQ(load(), expected);
 }
 
-// The tool's output form matters here, so a scripted runner answers.
-class ScriptedSettings : public SettingsLoading {
-protected:
-    ScriptedSettings()
-    {
-        preferences.write("present");
-        runner.answer = [this](const QStringList& arguments) -> platform::CommandResult {
-            const auto found = outputs.constFind(arguments.value(3));
-            return found == outputs.cend() ? platform::CommandResult{1, QString()} : *found;
-        };
-    }
-    FakeCommandRunner runner;
-    QMap<QString, platform::CommandResult> outputs;
-};
-
-TEST_F(ScriptedSettings, RunsTenQueriesInOrderWithThePathAsOneArgument)
+// The loader reads each setting as the defaults tool prints it: the values
+// below are stored in the file as the elements that print so.
+QByteArray WithBoth(const char* first, const char* second, const QString& element)
 {
-    PreferencesSandbox odd(QStringLiteral("it's \"a\" $HOME `x`; dir"));
-    odd.write("present");
-    load();
-    QStringList keys;
-    for (const QStringList& call : runner.calls) {
-        ASSERT_EQ(call.size(), 4);
-        EXPECT_EQ(call.mid(0, 3), (QStringList{"defaults", "read", odd.file()})) << "named without a folder";
-        keys.append(call[3]);
-    }
-    EXPECT_EQ(keys, (QStringList{"NombreLignes", "NombreColonnes", "TaillePolice", "PeriodePopularApps",
-                                 "CouleurFondAlpha", "CouleurFondRouge", "CouleurFondVert", "CouleurFondBleu",
-                                 "NSSwitch1State", "NSSwitch2State"}));
+    return PlistWithEntries(QStringLiteral("  <key>%1</key>\n  %3\n  <key>%2</key>\n  %3\n")
+                                .arg(QLatin1String(first), QLatin1String(second), element));
 }
 
-TEST_F(ScriptedSettings, BooleansAreTrueOnlyForOneOrTrueInAnyCase)
+TEST_F(SettingsLoading, BooleansAreTrueOnlyForOneOrTrueInAnyCase)
 {
     const struct {
-        platform::CommandResult answer;
+        QString element;
         bool expected;
     } rows[] = {
-        {{0, "1\n"}, true},      {{0, "true"}, true},     {{0, " TRUE \n"}, true}, {{0, "True"}, true},
-        {{0, "0\n"}, false},     {{0, "false"}, false},   {{0, "yes"}, false},     {{0, ""}, false},
-        {{0, "11"}, false},      {{1, "1\n"}, false},
+        {"<true/>", true},                     {"<string>true</string>", true},  {"<string> TRUE \n</string>", true},
+        {"<string>True</string>", true},       {"<integer>1</integer>", true},   {"<real>1</real>", true},
+        {"<false/>", false},                   {"<string>false</string>", false}, {"<string>yes</string>", false},
+        {"<string></string>", false},          {"<integer>11</integer>", false},  {"<array><true/></array>", false},
+        {"<date>2001-01-01T00:00:01Z</date>", false},
     };
     for (const auto& row : rows) {
-        outputs["NSSwitch1State"] = outputs["NSSwitch2State"] = row.answer;
+        preferences.write(WithBoth("NSSwitch1State", "NSSwitch2State", row.element));
         const ReglagesLanceur loaded = load();
-        EXPECT_EQ(loaded.garderOuvert, row.expected) << row.answer.output.toStdString();
-        EXPECT_EQ(loaded.protection, row.expected) << row.answer.output.toStdString();
+        EXPECT_EQ(loaded.garderOuvert, row.expected) << row.element.toStdString();
+        EXPECT_EQ(loaded.protection, row.expected) << row.element.toStdString();
     }
 }
 
-TEST_F(ScriptedSettings, NumbersAreReadThroughSpacesAndLineEnds)
+TEST_F(SettingsLoading, NumbersAreReadThroughSpacesAndLineEnds)
 {
     const struct {
-        QString output;
+        QString element;
         qint64 rows;
         int red;
     } cases[] = {
-        {"9", 9, 255},                      // a component above 1 is held to 255
-        {" 9 \n", 9, 255},
-        {"0.5\n", 5, 127},
-        {"1", 1, 255},
-        {"0", 5, 0},
-        {"-1", 5, 0},
-        {"abc", 5, 75},                    // not a number: the default
-        {"nan", 5, 75},
-        {"", 5, 75},
+        {"<integer>9</integer>", 9, 255},      // a component above 1 is held to 255
+        {"<string> 9 \n</string>", 9, 255},
+        {"<real>0.5</real>", 5, 127},
+        {"<string>0.5\n</string>", 5, 127},
+        {"<integer>1</integer>", 1, 255},
+        {"<integer>0</integer>", 5, 0},
+        {"<integer>-1</integer>", 5, 0},
+        {"<string>abc</string>", 5, 75},       // not a number: the default
+        {"<string>nan</string>", 5, 75},
+        {"<string></string>", 5, 75},
+        {"<true/>", 1, 255},                  // printed as 1
     };
     for (const auto& c : cases) {
-        outputs["NombreLignes"] = outputs["CouleurFondRouge"] = {0, c.output};
+        preferences.write(WithBoth("NombreLignes", "CouleurFondRouge", c.element));
         const ReglagesLanceur loaded = load();
-        EXPECT_EQ(loaded.nombreLignes, c.rows) << c.output.toStdString();
-        EXPECT_EQ(loaded.couleurFond.red, c.red) << c.output.toStdString();
+        EXPECT_EQ(loaded.nombreLignes, c.rows) << c.element.toStdString();
+        EXPECT_EQ(loaded.couleurFond.red, c.red) << c.element.toStdString();
         EXPECT_EQ(loaded.couleurFond.green, 175) << "a missing component keeps the default's byte";
         EXPECT_EQ(loaded.couleurFond.alpha, 0);
     }
 }
 
-TEST_F(ScriptedSettings, AnErrorMidwayGivesEveryDefaultAndLogsNothing)
+TEST_F(SettingsLoading, AFileInAFolderWhoseNameHoldsShellCharactersIsRead)
 {
-    outputs["NombreLignes"] = {0, "9\n"};
-    outputs["NSSwitch1State"] = {0, "1\n"};
-    auto scripted = runner.answer;
-    runner.answer = [&](const QStringList& arguments) -> platform::CommandResult {
-        if (arguments.value(3) == "TaillePolice")
-            throw MoxelError("the shell could not be made");
-        return scripted(arguments);
-    };
-    EXPECT_EQ(load(), kDefaults);
-    EXPECT_TRUE(log.lines.isEmpty());
+    PreferencesSandbox odd(QStringLiteral("it's \"a\" $HOME `x`; dir"));
+    odd.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
+    EXPECT_EQ(load().nombreLignes, 9);
+}
 
-    preferences.failure = IOError("no Preferences folder");
-    EXPECT_EQ(load(), kDefaults);
+// At start the file is read and parsed once for the ten settings and the
+// hidden list: a file at its bound costs one read, not one per key.
+TEST_F(SettingsLoading, AtStartTheFileIsOpenedOnceForEverySettingAndTheHiddenList)
+{
+    preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
+                                       "  <key>NSSwitch1State</key>\n  <true/>\n"
+                                       "  <key>AppsMasquees</key>\n  <array>\n"
+                                       "    <string>/Applications/A.app</string>\n  </array>\n"));
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    // Closes watched too: the same event twice in a row is reported once.
+    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(preferences.file()).constData(), IN_OPEN | IN_CLOSE), 0);
+
+    auto window = std::make_unique<Window1>();
+    TestAccess::ChargerConfiguration(*window);
+    TestAccess::ChargerAppsMasquees(*window);
+
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) ? 1 : 0;
+    }
+    close(watcher);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(window->mNombreLignes, 9);
+    EXPECT_TRUE(window->mNSSwitch1State);
+    EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{"/Applications/A.app"});
     EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// The one reading at start answers each setting with the very text the
+// defaults tool prints for it, or with no answer where the tool fails.
+TEST_F(SettingsLoading, EachSettingIsAnsweredAsTheDefaultsToolPrintsIt)
+{
+    QList<QByteArray> files = {
+        PlistWithEntries("  <key>NombreLignes</key>\n  <string> 9 \n</string>\n"
+                         "  <key>TaillePolice</key>\n  <real>9.5</real>\n"
+                         "  <key>CouleurFondRouge</key>\n  <date>2001-01-01T00:00:01Z</date>\n"
+                         "  <key>CouleurFondVert</key>\n  <array><string>a b</string><dict/></array>\n"
+                         "  <key>NSSwitch1State</key>\n  <data>AAEC</data>\n"),
+        BinaryPlist({{"NombreColonnes", plist_new_uint(11)}, {"CouleurFondBleu", plist_new_real(28 / 255.0)}}),
+        DeepWidePlist("NombreLignes", 50, 14), // too large to print
+    };
+    for (const char* folder : {"corpus/preferences", "corpus/defaults", "regressions/preferences", "regressions/defaults"}) {
+        const QDir cases(QStringLiteral(MOXEL_SOURCE_DIR "/tests/fuzz/") + folder);
+        for (const QString& name : cases.entryList(QDir::Files)) {
+            QFile in(cases.filePath(name));
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+            files.append(in.readAll());
+        }
+    }
+    ASSERT_GT(files.size(), 20);
+    for (const QByteArray& file : files) {
+        preferences.write(file);
+        const preferences::Lecture lecture = preferences::LirePreferences(preferences.file());
+        for (std::size_t i = 0; i < preferences::kClesReglages.size(); ++i) {
+            const platform::CommandResult tool =
+                platform::defaultImplementation<platform::CommandRunner>().run(
+                    {"defaults", "read", preferences.file(), QString(preferences::kClesReglages[i].nom)});
+            const std::optional<QString> expected =
+                tool.exitCode == 0 ? std::optional(tool.output.chopped(1)) : std::nullopt;
+            EXPECT_EQ(lecture.reponses[i], expected)
+                << preferences::kClesReglages[i].nom.data() << " in " << file.left(80).toPercentEncoding().constData();
+        }
+    }
+}
+
+TEST_F(SettingsLoading, TheHiddenListIsReadAgainWhenTheFileChangedSinceTheSettings)
+{
+    preferences.write(PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n"
+                                       "    <string>/Applications/A.app</string>\n  </array>\n"));
+    auto window = std::make_unique<Window1>();
+    TestAccess::ChargerConfiguration(*window);
+    // Another program's save, which renames its new file into place.
+    const QString beside = preferences.path() + "/beside.plist";
+    QFile out(beside);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(PlistWithEntries("  <key>AppsMasquees</key>\n  <array>\n"
+                               "    <string>/Applications/B.app</string>\n  </array>\n"));
+    out.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(preferences.file()).constData()), 0);
+    TestAccess::ChargerAppsMasquees(*window);
+    EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{"/Applications/B.app"});
 }
 
 // ---- GetBundleIdentifier ------------------------------------------------------

@@ -71,23 +71,23 @@ TEST_F(SettingsWindowTest, OkStoresAndSavesEachSwitchFromItsOwnControl)
     }
 }
 
-TEST_F(SettingsWindowTest, OkOnAFileWithATypoWritesEverySettingAndKeepsTheHiddenPaths)
+// The settings the window shows came from no file the loader could read, not
+// from the user: OK does not write them over the file, and says why.
+TEST_F(SettingsWindowTest, OkOnAFileWithATypoLeavesItAsItIsAndSaysWhy)
 {
-    preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n"
-                                       "  <key>AppsMasquees</key>\n  <array>\n"
-                                       "    <string>/Applications/A.app</string>\n"
-                                       "    <string>/Applications/Tom &amp; Jerry.app</string>\n  </array>\n"));
+    const QByteArray typo = PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n"
+                                             "  <key>AppsMasquees</key>\n  <array>\n"
+                                             "    <string>/Applications/A.app</string>\n"
+                                             "    <string>/Applications/Tom &amp; Jerry.app</string>\n  </array>\n");
+    preferences.write(typo);
     Window2& window = open();
     choose(window.PopupMenuLinesNum(), "7");
     click(window.Btn_Ok());
-    ASSERT_TRUE(settingsWindowGone());
-    const QByteArray written = preferences.read();
-    EXPECT_EQ(valueAfter(written, "NombreLignes"), "<integer>7</integer>");
-    EXPECT_EQ(valueAfter(written, "PeriodePopularApps"), "<integer>90</integer>");
-    EXPECT_TRUE(written.contains("  <key>AppsMasquees</key>\n  <array>\n"
-                                 "    <string>/Applications/A.app</string>\n"
-                                 "    <string>/Applications/Tom &amp; Jerry.app</string>\n  </array>\n"));
-    EXPECT_TRUE(dialogs.boxes.isEmpty());
+    EXPECT_FALSE(settingsWindowGone());
+    EXPECT_EQ(preferences.read(), typo);
+    EXPECT_EQ(dialogs.boxes, QStringList{"Erreur lors de la sauvegarde : " + preferences.file()
+                                         + ": n'est pas une liste de propriétés lisible, laissé tel quel"});
+    EXPECT_FALSE(log.contains("Configuration sauvegardée"));
 }
 
 TEST_F(SettingsWindowTest, OkThatCannotSaveKeepsTheWindowOpenAndSaysWhy)

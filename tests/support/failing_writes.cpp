@@ -10,10 +10,12 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +121,33 @@ bool DenyUnnamedFiles()
     };
     const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+FolderLockHolder::FolderLockHolder(const QString& folder, std::chrono::milliseconds held)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    child_ = ForkRunning([&] {
+        const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+        if (write(ready[1], &taken, 1) != 1 || !taken)
+            return 3;
+        std::this_thread::sleep_for(held);
+        return 0;
+    });
+    char taken = 0;
+    holding_ = child_ > 0 && read(ready[0], &taken, 1) == 1 && taken == 1;
+    close(ready[0]);
+    close(ready[1]);
+}
+
+FolderLockHolder::~FolderLockHolder()
+{
+    if (child_ <= 0)
+        return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
 }
 
 QStringList NamesIn(const QString& folder)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <sys/resource.h>
 
@@ -35,6 +36,23 @@ bool MakeFolderReadOnly(const QString& folder);
 // without unnamed temporary files (NFS, most FUSE ones): opening with
 // O_TMPFILE fails with EOPNOTSUPP. False when the system refuses.
 bool DenyUnnamedFiles();
+
+// Another process holding an exclusive lock (flock) on `folder`, as an
+// update of a file of it does, from its construction until `held` has passed
+// or it is destroyed.
+class FolderLockHolder {
+public:
+    FolderLockHolder(const QString& folder, std::chrono::milliseconds held);
+    ~FolderLockHolder();
+    FolderLockHolder(const FolderLockHolder&) = delete;
+    FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+    // Whether the other process took the lock.
+    bool holding() const { return holding_; }
+
+private:
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
 
 // The names in `folder` other than "." and "..", hidden ones included, sorted.
 QStringList NamesIn(const QString& folder);

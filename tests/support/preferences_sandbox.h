@@ -65,6 +65,46 @@ inline QByteArray PlistWithEntries(const QString& entries)
         .toUtf8();
 }
 
+// A folder of applications deep down: paths in it make lines of about 170
+// bytes, and a file of megabytes of them an array of tens of thousands.
+inline const QByteArray kDeepApplicationsFolder =
+    QStringLiteral("/Applications/Utilitaires partagés par l'équipe/Projets en cours de révision/"
+                   "Versions archivées et conservées")
+        .toUtf8();
+
+// An XML preferences file of exactly `bytes` bytes (from about a kilobyte
+// up): the given settings entries, then as many hidden paths in `folder` as
+// fit, the last one lengthened to fill. The paths go to `paths` when given.
+// A long folder makes fewer paths: libplist grows an array's index by 64
+// entries at a time, which the sanitizer builds make slow on large ones.
+inline QByteArray PreferencesOfSize(qint64 bytes, const QString& settings, QStringList* paths = nullptr,
+                                    const QByteArray& folder = "/Applications")
+{
+    const QByteArray head = PlistWithEntries(settings + QStringLiteral("  <key>AppsMasquees</key>\n  <array>\n"))
+                                .replace("</dict>\n</plist>\n", "");
+    const QByteArray tail = "  </array>\n</dict>\n</plist>\n";
+    const auto line = [](const QByteArray& path) { return "    <string>" + path + "</string>\n"; };
+    const auto path = [&folder](int n, qsizetype padding) {
+        return folder + "/Application " + QByteArray::number(n).rightJustified(6, '0') + QByteArray(padding, 'x')
+               + " de test.app";
+    };
+    QByteArray document = head;
+    document.reserve(bytes);
+    const qsizetype shortest = line(path(0, 0)).size();
+    int n = 0;
+    while (document.size() + tail.size() + 2 * shortest <= bytes) {
+        document += line(path(n, 0));
+        if (paths)
+            paths->append(QString::fromUtf8(path(n, 0)));
+        ++n;
+    }
+    const qsizetype padding = bytes - document.size() - tail.size() - shortest;
+    document += line(path(n, padding));
+    if (paths)
+        paths->append(QString::fromUtf8(path(n, padding)));
+    return document + tail;
+}
+
 // A binary property list whose dictionary takes the given nodes.
 inline QByteArray BinaryPlist(std::initializer_list<std::pair<const char*, plist_t>> entries)
 {

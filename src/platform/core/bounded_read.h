@@ -12,8 +12,10 @@ namespace platform {
 // kept only when what was opened is a regular file, so one swapped for a pipe
 // after any earlier look at the path is refused too. 0 when `file` is open,
 // else the errno: EISDIR for a folder, EINVAL for any other kind of file.
-// A reader that takes only parts of the file asks for it unbuffered.
-int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+// A reader that takes only parts of the file asks for it unbuffered. Without
+// `followLinks`, a symbolic link in the file's place is refused (EINVAL).
+int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                    bool followLinks = true);
 
 // The rest of an open file, read to its end; nothing when it holds more than
 // maxBytes or a read fails (the file's error() then tells which). The size
@@ -30,7 +32,10 @@ inline std::optional<QByteArray> ReadAtMost(QFile& file, qint64 maxBytes)
     bytes.reserve(qsizetype(std::max<qint64>(reported, 0) + 1));
     while (bytes.size() <= maxBytes) {
         const qsizetype start = bytes.size();
-        bytes.resize(start + qsizetype(std::min(kChunk, maxBytes + 1 - start)));
+        // Into the room reserved while there is some: a file of the size it
+        // reported is read without growing (and copying) the buffer.
+        const qint64 room = bytes.capacity() - start;
+        bytes.resize(start + qsizetype(std::min(room > 0 ? room : kChunk, maxBytes + 1 - start)));
         const qint64 read = file.read(bytes.data() + start, bytes.size() - start);
         bytes.resize(start + qsizetype(std::max<qint64>(read, 0)));
         if (read < 0)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -20,5 +22,24 @@ namespace platform {
 // carrying the system's error code.
 enum class Links { Follow, Refuse };
 void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Links::Follow);
+
+// Replaces the file at `path` with what `compose` makes of its current
+// content, or leaves it as it is; other updates of a file of the same folder
+// wait from the read to the replacement, so that a change another program
+// saved meanwhile is not lost. The update holds an exclusive lock (flock) on
+// the folder all along. The lock is asked for without waiting, again every
+// few milliseconds, for kUpdateLockWaitMs at most: a lock held longer (by a
+// stopped program, or another account) fails the update rather than the
+// caller waiting for good; a folder that cannot be locked at all is updated
+// without it, as files were before. The content is read within `maxBytes`,
+// from a regular file only and without waiting on anything else. `compose`
+// gets nothing when there is no file (and owns what it gets, to let go of
+// it early), and answers nothing to leave the file as it is; what it raises
+// ends the update, the file as it was. The replacement is ReplaceFile's,
+// with `links` (a refused link is not read either). Every failure is raised
+// as IOError ("PATH: reason").
+constexpr int kUpdateLockWaitMs = 2000;
+using FileComposer = std::function<std::optional<QByteArray>(std::optional<QByteArray> current)>;
+void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links = Links::Follow);
 
 } // namespace platform

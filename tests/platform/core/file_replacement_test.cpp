@@ -6,6 +6,7 @@
 #include "support/system_call_trace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -361,6 +363,153 @@ TEST(FailingWrites, AChildWhoseBodyThrowsEndsThereAndTheTestGoesOnAlone)
     ASSERT_EQ(getpid(), parent) << "the child went on with the test";
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, kChildThrew);
+}
+
+// ---- Updates: read, composed and replaced under the folder's lock ----------------
+
+std::optional<QByteArray> appended(const std::optional<QByteArray>& current, const QByteArray& line)
+{
+    return current.value_or(QByteArray()) + line;
+}
+
+TEST_F(FileReplacement, AnUpdateComposesFromWhatTheFileHoldsOrLeavesItAsItIs)
+{
+    const QString file = path("liste");
+    std::optional<QByteArray> seen = "unset";
+    platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+        seen = current;
+        return appended(current, "un\n");
+    });
+    EXPECT_EQ(seen, std::nullopt) << "no file";
+    platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+        seen = current;
+        return appended(current, "deux\n");
+    });
+    EXPECT_EQ(seen, QByteArray("un\n"));
+    EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+
+    age(file, 3600);
+    const QFileInfo before(file);
+    platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>&) { return std::optional<QByteArray>(); });
+    EXPECT_THROW(platform::UpdateFile(file, 1024,
+                                      [](const std::optional<QByteArray>&) -> std::optional<QByteArray> {
+                                          throw IOError("nothing to write");
+                                      }),
+                 IOError);
+    const QFileInfo after(file);
+    EXPECT_EQ(after.lastModified(), before.lastModified()) << "left as it was";
+    EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
+}
+
+TEST_F(FileReplacement, AnUpdateReadsOnlyARegularFileWithinItsBound)
+{
+    QTemporaryDir elsewhere;
+    write(elsewhere.path() + "/cible", "ailleurs\n");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        platform::Links links;
+        int expected;
+    } rows[] = {
+        {"a file past the bound", [](const QString& file) { write(file, QByteArray(1025, 'x')); },
+         platform::Links::Follow, EFBIG},
+        {"a pipe", [](const QString& file) { ASSERT_EQ(mkfifo(QFile::encodeName(file).constData(), 0600), 0); },
+         platform::Links::Follow, EINVAL},
+        {"a folder", [](const QString& file) { ASSERT_TRUE(QDir().mkdir(file)); }, platform::Links::Follow, EISDIR},
+        {"a refused link", [&](const QString& file) { ASSERT_TRUE(QFile::link(elsewhere.path() + "/cible", file)); },
+         platform::Links::Refuse, EINVAL},
+    };
+    for (const auto& row : rows) {
+        const QString file = path(row.what);
+        row.make(file);
+        bool composed = false;
+        const std::optional<int> status = RunInChildWithin(
+            [&] {
+                try {
+                    platform::UpdateFile(
+                        file, 1024,
+                        [&](const std::optional<QByteArray>& current) {
+                            composed = true;
+                            return appended(current, "y\n");
+                        },
+                        row.links);
+                } catch (const IOError& error) {
+                    const bool named = error.message().startsWith(file + ": ");
+                    return !composed && error.errorNumber() == row.expected && named ? 0 : 2;
+                }
+                return 1;
+            },
+            std::chrono::seconds(5));
+        EXPECT_EQ(status, std::optional(0)) << row.what;
+    }
+    EXPECT_EQ(read(elsewhere.path() + "/cible"), QByteArray("ailleurs\n"));
+    EXPECT_EQ(read(path("a file past the bound")), QByteArray(1025, 'x'));
+}
+
+// Another program's update in the same folder holds its lock from its read
+// to its replacement: this one waits for it a little, then fails.
+TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
+{
+    const QString file = path("liste");
+    write(file, "un\n");
+    for (const int heldMs : {300, 60'000}) {
+        int code = 0;
+        qint64 waited = 0;
+        {
+            const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
+            ASSERT_TRUE(other.holding());
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
+                    return appended(current, "deux\n");
+                });
+            } catch (const IOError& error) {
+                code = error.errorNumber();
+                EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
+            }
+            waited = clock.elapsed();
+        }
+        if (heldMs < platform::kUpdateLockWaitMs) {
+            EXPECT_EQ(code, 0);
+            EXPECT_GE(waited, heldMs - 50);
+            EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+        } else {
+            EXPECT_EQ(code, EWOULDBLOCK);
+            EXPECT_GE(waited, platform::kUpdateLockWaitMs);
+            EXPECT_LT(waited, platform::kUpdateLockWaitMs + 2000);
+            EXPECT_EQ(read(file), QByteArray("un\ndeux\n")) << "left as it was";
+        }
+    }
+}
+
+TEST_F(FileReplacement, UpdatesFromTwoProcessesAtOnceLoseNothing)
+{
+    const QString file = path("liste");
+    constexpr int kLines = 100;
+    const auto appender = [&](char who) {
+        return [&file, who] {
+            for (int i = 0; i < kLines; ++i)
+                platform::UpdateFile(file, 1024 * 1024, [&](const std::optional<QByteArray>& current) {
+                    return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
+                });
+            return 0;
+        };
+    };
+    const pid_t first = ForkRunning(appender('a'));
+    const pid_t second = ForkRunning(appender('b'));
+    for (const pid_t child : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QList<QByteArray> lines = read(file).split('\n');
+    EXPECT_EQ(lines.size(), 2 * kLines + 1);
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_TRUE(lines.contains("a" + QByteArray::number(i))) << i;
+        EXPECT_TRUE(lines.contains("b" + QByteArray::number(i))) << i;
+    }
 }
 
 } // namespace

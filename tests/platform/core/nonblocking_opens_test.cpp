@@ -3,9 +3,10 @@
 // be refused, not block the launcher for good.
 
 #include "catalogue/info_plist.h"
+#include "platform/core/file_replacement.h"
 #include "platform/property_lists/bundle_info.h"
 #include "platform/system/hidden_flag.h"
-#include "preferences/preferences_file.h"
+#include "preferences/preferences_reading.h"
 #include "support/child_within.h"
 #include "support/doubles.h"
 
@@ -91,9 +92,12 @@ TEST(NonBlockingOpens, AFileSwappedForAPipeAfterItsCheckIsNeverWaitedOn)
              platform::defaultImplementation<platform::BundleInfo>().bundleIdentifier(root + "/A.app");
          }},
         {"the preferences file", "fr.moxel.launcher.plist", plist,
+         [](const QString& root) { preferences::LirePreferences(root + "/fr.moxel.launcher.plist"); }},
+        {"a save of the preferences file", "fr.moxel.launcher.plist", plist,
          [](const QString& root) {
              try {
-                 preferences::LireTexteSiPresent(root + "/fr.moxel.launcher.plist");
+                 platform::UpdateFile(root + "/fr.moxel.launcher.plist", 1024,
+                                      [](const std::optional<QByteArray>&) { return std::optional<QByteArray>(); });
              } catch (const std::exception&) {
              }
          }},

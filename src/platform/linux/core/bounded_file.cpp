@@ -11,12 +11,13 @@
 
 namespace platform {
 
-int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
+int OpenRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, bool followLinks)
 {
     file.setFileName(path);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return errno;
+        return errno == ELOOP && !followLinks ? EINVAL : errno;
     struct stat status {};
     int failure = 0;
     if (fstat(fd, &status) != 0)

@@ -1,8 +1,10 @@
 #include "platform/core/file_replacement.h"
 
+#include "platform/core/bounded_read.h"
 #include "platform/core/errors.h"
 #include "platform/system/system_log.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -250,6 +253,74 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
         fsync(folderFd);
         close(folderFd);
     }
+}
+
+namespace {
+
+// The folder's lock, held while it lives; none when the folder cannot be
+// opened or locked at all (a file system without locks).
+class FolderLock {
+public:
+    explicit FolderLock(const QByteArray& path)
+    {
+        fd_ = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        const QDeadlineTimer deadline(kUpdateLockWaitMs);
+        int failure = 0;
+        for (;;) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
+                return;
+            failure = errno;
+            if (failure == EINTR)
+                continue;
+            if (failure != EWOULDBLOCK || deadline.hasExpired())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const bool held = failure == EWOULDBLOCK;
+        close(fd_);
+        fd_ = -1;
+        if (held)
+            throw IOError(QFile::decodeName(path) + QStringLiteral(": locked by another save for %1 s")
+                                                         .arg(kUpdateLockWaitMs / 1000.0),
+                          EWOULDBLOCK);
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+std::optional<QByteArray> readCurrent(const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
+{
+    QFile file;
+    if (const int failure = OpenRegularFile(file, path, QIODevice::ReadOnly, links == Links::Follow); failure == ENOENT)
+        return std::nullopt;
+    else if (failure != 0)
+        raise(encoded, failure);
+    errno = 0;
+    const std::optional<QByteArray> bytes = ReadAtMost(file, maxBytes);
+    if (!bytes)
+        raise(encoded, file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
+    return bytes;
+}
+
+} // namespace
+
+void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const FolderLock lock(encoded);
+    const std::optional<QByteArray> bytes = compose(readCurrent(path, encoded, maxBytes, links));
+    if (bytes)
+        ReplaceFile(path, *bytes, links);
 }
 
 } // namespace platform

@@ -1,167 +1,23 @@
 #include "platform/linux/property_lists/in_process_tools.h"
 
 #include "platform/linux/core/bounded_file.h"
+#include "platform/linux/property_lists/defaults_description.h"
 #include "platform/linux/property_lists/plist_file.h"
 #include "platform/system/preferences_folder.h"
 
-#include <QDateTime>
 #include <QHash>
-#include <QLocale>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
-#include <locale.h>
 
 namespace platform::linux_impl {
 
 namespace {
 
-// The longest answer printed; a longer one fails instead of being built.
-constexpr qsizetype kMaxDescriptionChars = 1024 * 1024;
-
-// libplist reads reals with strtod, which follows the locale's decimal mark:
-// under a French locale "0.5" would read as 0. Parsing runs with the C
-// numeric conventions on this thread only.
-class CNumericLocale {
-public:
-    CNumericLocale()
-    {
-        const locale_t current = uselocale(locale_t(nullptr));
-        const locale_t base = duplocale(current);
-        c_ = base ? newlocale(LC_NUMERIC_MASK, "C", base) : locale_t(nullptr);
-        if (!c_ && base)
-            freelocale(base);
-        previous_ = c_ ? uselocale(c_) : locale_t(nullptr);
-    }
-    ~CNumericLocale()
-    {
-        if (!c_)
-            return;
-        uselocale(previous_);
-        freelocale(c_);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t c_ = nullptr;
-    locale_t previous_ = nullptr;
-};
-
-// Old-style property-list text, as the tool prints arrays and dictionaries.
-QString quotedIfNeeded(const QString& text)
-{
-    static const QRegularExpression bare(QStringLiteral("^[A-Za-z0-9_.$/:-]+$"));
-    if (bare.match(text).hasMatch())
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-// A value's text, written once into one buffer: nested containers indent
-// each line by their depth, so a text built level by level would be copied
-// again at every level. Writing stops once the text passes the bound.
-class Description {
-public:
-    std::optional<QString> of(const QVariant& value)
-    {
-        text_.clear();
-        overflow_ = false;
-        write(value, 0);
-        if (full())
-            return std::nullopt;
-        return text_;
-    }
-
-private:
-    bool full() const { return overflow_ || text_.size() > kMaxDescriptionChars; }
-
-    void indent(int depth) { text_.resize(text_.size() + 4 * depth, QLatin1Char(' ')); }
-
-    void writeNested(const QVariant& value, int depth)
-    {
-        if (value.typeId() == QMetaType::QString)
-            text_ += quotedIfNeeded(value.toString());
-        else
-            write(value, depth);
-    }
-
-    void write(const QVariant& value, int depth)
-    {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            text_ += value.toBool() ? QLatin1Char('1') : QLatin1Char('0');
-            break;
-        case QMetaType::LongLong:
-            text_ += QString::number(value.toLongLong());
-            break;
-        case QMetaType::Double:
-            // The shortest text that reads back as the very same double.
-            text_ += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-            break;
-        case QMetaType::QString:
-            text_ += value.toString();
-            break;
-        case QMetaType::QDateTime:
-            text_ += value.toDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray data = value.toByteArray();
-            if (text_.size() + 2 * data.size() > kMaxDescriptionChars) {
-                overflow_ = true;
-                break;
-            }
-            text_ += QStringLiteral("{length = %1, bytes = 0x%2}").arg(data.size()).arg(QString::fromLatin1(data.toHex()));
-            break;
-        }
-        case QMetaType::QVariantList: {
-            const QVariantList items = value.toList();
-            text_ += QStringLiteral("(\n");
-            for (qsizetype i = 0; i < items.size() && !full(); ++i) {
-                if (i)
-                    text_ += QStringLiteral(",\n");
-                indent(depth + 1);
-                writeNested(items[i], depth + 1);
-            }
-            if (!items.isEmpty())
-                text_ += QLatin1Char('\n');
-            indent(depth);
-            text_ += QLatin1Char(')');
-            break;
-        }
-        case QMetaType::QVariantMap: {
-            const QVariantMap map = value.toMap();
-            text_ += QStringLiteral("{\n");
-            for (auto it = map.cbegin(); it != map.cend() && !full(); ++it) {
-                indent(depth + 1);
-                text_ += quotedIfNeeded(it.key()) + QStringLiteral(" = ");
-                writeNested(it.value(), depth + 1);
-                text_ += QStringLiteral(";\n");
-            }
-            indent(depth);
-            text_ += QLatin1Char('}');
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    QString text_;
-    bool overflow_ = false;
-};
-
-bool isContainer(const QVariant& value)
-{
-    return value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QVariantMap;
-}
-
 // The answers for the last file read. Callers ask for several keys of one
-// file in a row; a file of tens of megabytes is then parsed once, not once
-// per key. The file's bytes are compared, not its dates, so a change within
-// the file system's timestamp granularity is still seen. Arrays and
-// dictionaries are not kept: asking for one parses anew.
+// file in a row; a file of megabytes is then parsed once, not once per key.
+// The file's bytes are compared, not its dates, so a change within the file
+// system's timestamp granularity is still seen. Arrays and dictionaries are
+// not kept: asking for one parses anew.
 struct LastFile {
     QString path;
     QByteArray bytes;
@@ -170,10 +26,11 @@ struct LastFile {
     QSet<QString> tooLarge;
 };
 
+// Within the preferences file's bounds, as the launcher's own reading.
 std::optional<QVariant> parse(const QByteArray& bytes)
 {
-    CNumericLocale cNumbers;
-    return ParsePropertyList(bytes);
+    const CNumericLocale cNumbers;
+    return ParsePropertyList(bytes, PlistLimits{kMaxPreferencesElements, kMaxPreferencesFileBytes});
 }
 
 } // namespace
@@ -185,17 +42,16 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
     const QMutexLocker lock(&guard);
 
     // Regular files only: a pipe in the file's place would wait for a writer
-    // and hold the start-up for good.
+    // and hold the caller for good.
     const QByteArray bytes = ReadBoundedFile(path, kMaxPreferencesFileBytes).value_or(QByteArray());
-    Description description;
     if (last.path != path || last.bytes != bytes) {
         last = LastFile{path, bytes, {}, {}, {}};
         const std::optional<QVariant> root = parse(bytes);
         const QVariantMap entries = root ? root->toMap() : QVariantMap();
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (isContainer(*it))
+            if (IsContainer(*it))
                 last.containers.insert(it.key());
-            else if (const std::optional<QString> text = description.of(*it))
+            else if (const std::optional<QString> text = DefaultsDescription(*it))
                 last.answers.insert(it.key(), *text);
             else
                 last.tooLarge.insert(it.key());
@@ -205,7 +61,7 @@ CommandResult ReadDefaultsKey(const QString& path, const QString& key)
     if (const auto found = last.answers.constFind(key); found != last.answers.cend())
         return {0, *found + QLatin1Char('\n')};
     if (last.containers.contains(key) && !last.tooLarge.contains(key)) {
-        if (const std::optional<QString> text = description.of(parse(bytes)->toMap().value(key)))
+        if (const std::optional<QString> text = DefaultsDescription(parse(bytes)->toMap().value(key)))
             return {0, *text + QLatin1Char('\n')};
         last.tooLarge.insert(key);
     }

@@ -109,7 +109,12 @@ std::vector<plist_t> PlistArrayItems(plist_t array)
 
 PlistNode ParsePlistNode(const QByteArray& bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes))
+    return ParsePlistNode(bytes, PlistLimits{});
+}
+
+PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
+{
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes, limits))
         return nullptr;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
@@ -118,10 +123,20 @@ PlistNode ParsePlistNode(const QByteArray& bytes)
 
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 {
-    const PlistNode root = ParsePlistNode(bytes);
+    return ParsePropertyList(bytes, PlistLimits{});
+}
+
+std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits)
+{
+    const PlistNode root = ParsePlistNode(bytes, limits);
     if (!root)
         return std::nullopt;
     return toVariant(root.get(), 0);
+}
+
+QVariant PlistNodeToVariant(plist_t node)
+{
+    return toVariant(node, 0);
 }
 
 std::optional<QVariant> ReadPropertyListFile(const QString& path)

@@ -10,6 +10,8 @@
 
 #include <plist/plist.h>
 
+#include "platform/linux/property_lists/plist_limits.h"
+
 namespace platform::linux_impl {
 
 // A keyed-archive object reference (the UID type of binary property lists).
@@ -26,6 +28,8 @@ using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 // Parses a property list in XML or binary form into libplist's tree; none
 // when the bytes are not a property list or pass the limits of plist_limits.h.
 PlistNode ParsePlistNode(const QByteArray& bytes);
+// The same within other limits, for a kind of file with bounds of its own.
+PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits);
 
 // The items of an array node, in order; none for any other node. Read with
 // libplist's iterator: asking for an item by its index walks a parsed array
@@ -38,6 +42,9 @@ std::vector<plist_t> PlistArrayItems(plist_t array);
 // double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
 // Nothing when the bytes are not a property list.
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
+std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits);
+// One node of a parsed tree and what it holds, in the same types.
+QVariant PlistNodeToVariant(plist_t node);
 
 // Reads and parses the file; nothing when it cannot be read or parsed, or
 // is larger than a bundle's files may be (bounded_file.h).

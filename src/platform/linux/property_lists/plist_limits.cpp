@@ -19,9 +19,10 @@ bool isLetter(char c)
 // Containers opened minus containers closed, at the deepest, and elements
 // opened, each at most one node. Tags inside comments count too, which can
 // only overstate both.
-bool xmlWithinLimits(QByteArrayView xml, qint64 maxNodes)
+bool xmlWithinLimits(QByteArrayView xml, const PlistLimits& limits)
 {
-    if (xml.size() > kMaxPlistBytes)
+    const qint64 maxNodes = limits.maxNodes;
+    if (xml.size() > limits.maxBytes)
         return false;
     int depth = 0;
     qint64 elements = 0;
@@ -47,7 +48,10 @@ bool xmlWithinLimits(QByteArrayView xml, qint64 maxNodes)
 // once.
 class BinaryWalk {
 public:
-    BinaryWalk(QByteArrayView data, qint64 maxNodes) : data_(data), maxNodes_(maxNodes) {}
+    BinaryWalk(QByteArrayView data, const PlistLimits& limits)
+        : data_(data), maxNodes_(limits.maxNodes), maxBytes_(limits.maxBytes)
+    {
+    }
 
     bool withinLimits()
     {
@@ -180,7 +184,7 @@ private:
                 if (count > room / quint64(unitBytes))
                     return false;
                 frame.bytes = qint64(count) * (type == 0x6 ? 3 : 1);
-                if (frame.bytes > kMaxPlistBytes)
+                if (frame.bytes > maxBytes_)
                     return false;
                 frame.holdsNul = type != 0x4 && holdsZero(frame.refsAt, qsizetype(count), unitBytes);
             } else {
@@ -203,11 +207,12 @@ private:
         parent.nodes += child.nodes;
         parent.bytes += child.bytes;
         return !(isKey && child.holdsNul) && parent.depth <= kMaxPlistDepth && parent.nodes <= maxNodes_
-               && parent.bytes <= kMaxPlistBytes;
+               && parent.bytes <= maxBytes_;
     }
 
     QByteArrayView data_;
     qint64 maxNodes_;
+    qint64 maxBytes_;
     int offsetBytes_ = 0;
     int refBytes_ = 0;
     quint64 objects_ = 0;
@@ -222,9 +227,14 @@ private:
 
 bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes)
 {
+    return PlistWithinLimits(bytes, PlistLimits{maxNodes, kMaxPlistBytes});
+}
+
+bool PlistWithinLimits(const QByteArray& bytes, const PlistLimits& limits)
+{
     if (bytes.startsWith("bplist00"))
-        return BinaryWalk(bytes, maxNodes).withinLimits();
-    return xmlWithinLimits(bytes, maxNodes);
+        return BinaryWalk(bytes, limits).withinLimits();
+    return xmlWithinLimits(bytes, limits);
 }
 
 } // namespace platform::linux_impl

@@ -21,10 +21,18 @@ constexpr qint64 kMaxPlistNodes = 100'000;
 // reference. An XML list holds no references: its size bounds its text.
 constexpr qint64 kMaxPlistBytes = 4 * 1024 * 1024;
 
+// The node and byte limits for one kind of file; the depth limit is the same
+// for all.
+struct PlistLimits {
+    qint64 maxNodes = kMaxPlistNodes;
+    qint64 maxBytes = kMaxPlistBytes;
+};
+
 // Whether libplist may be handed these bytes: true when they stay within the
 // limits, with at most `maxNodes` nodes. Also refused: a binary list whose object table cannot be followed
 // or whose references loop (libplist would refuse it as well), and one with
 // a dictionary key holding a NUL, on which libplist's key getter aborts.
 bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes = kMaxPlistNodes);
+bool PlistWithinLimits(const QByteArray& bytes, const PlistLimits& limits);
 
 } // namespace platform::linux_impl

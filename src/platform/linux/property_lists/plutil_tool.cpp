@@ -1,12 +1,16 @@
 #include "platform/linux/core/bounded_file.h"
 #include "platform/linux/property_lists/in_process_tools.h"
 #include "platform/linux/property_lists/plist_file.h"
-
-#include <cstring>
+#include "platform/linux/property_lists/plist_xml.h"
 
 namespace platform::linux_impl {
 
 namespace {
+
+// The longest XML printed: a deep list indents every line by its depth, so
+// a value of a few kilobytes can print as gigabytes. Past this the value is
+// refused rather than written.
+constexpr qint64 kMaxXmlBytes = 1024 * 1024;
 
 CommandResult usage()
 {
@@ -35,60 +39,6 @@ plist_t valueAtKeyPath(plist_t root, const QString& keyPath)
         }
     }
     return node;
-}
-
-// The longest XML printed: a deep list indents every line by its depth, so
-// a value of a few kilobytes can print as gigabytes. Past this the value is
-// refused rather than written.
-constexpr qint64 kMaxXmlBytes = 1024 * 1024;
-
-// More than the value's XML text can take (every node's tags and
-// indentation, its text with every character escaped), counted until it
-// passes kMaxXmlBytes. A string with a NUL inside counts as past it: libplist
-// copies strings only up to their first NUL and would then write past the
-// copy's end.
-qint64 xmlBytes(plist_t node, int depth)
-{
-    qint64 total = depth + 32;
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        if (!text || std::strlen(text) != length)
-            return kMaxXmlBytes + 1;
-        return total + 6 * qint64(length);
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        plist_get_data_ptr(node, &length);
-        return total + (2 + depth) * qint64(length); // base64 in lines, each indented
-    }
-    case PLIST_ARRAY:
-        for (const plist_t item : PlistArrayItems(node)) {
-            if (total > kMaxXmlBytes)
-                break;
-            total += xmlBytes(item, depth + 1);
-        }
-        return total;
-    case PLIST_DICT: {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        while (total <= kMaxXmlBytes) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
-                break;
-            total += depth + 1 + 32 + 6 * qint64(std::strlen(key));
-            free(key);
-            total += xmlBytes(value, depth + 1);
-        }
-        free(it);
-        return total;
-    }
-    default:
-        return total;
-    }
 }
 
 CommandResult lint(const QString& path)
@@ -122,17 +72,12 @@ CommandResult PlutilExtractAsXml(const QString& keyPath, const QString& path, co
         return {1, path + QStringLiteral(": Could not extract value, error: No value at that key path or invalid key path: ")
                        + keyPath + QLatin1Char('\n')};
 
-    if (xmlBytes(value, 1) > kMaxXmlBytes)
+    const PlistXml xml = PlistValueAsXml(value, kMaxXmlBytes);
+    if (xml.tooLarge)
         return {1, path + QStringLiteral(": Could not extract value, error: the value cannot be written as XML\n")};
-    const PlistNode copy(plist_copy(value));
-    char* xml = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(copy.get(), &xml, &length);
-    if (!xml)
+    if (!xml.text)
         return {1, path + QStringLiteral(": Could not extract value\n")};
-    QString output = QString::fromUtf8(xml, qsizetype(length));
-    plist_to_xml_free(xml);
-    return {0, output};
+    return {0, QString::fromUtf8(*xml.text)};
 }
 
 // "plutil -extract KEYPATH xml1 -o - FILE": the value at KEYPATH printed as a

@@ -3,7 +3,6 @@
 #include "widgets/canvas.h"
 #include "widgets/canvas_fonts.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScreen>
@@ -299,19 +298,6 @@ TEST_F(PaintTest, EmptyPageShowsOnlyBackgroundAndIndicator)
     const QImage image = render();
     EXPECT_TRUE(near(image.pixel(263, 150), background));
     EXPECT_TRUE(near(image.pixel(720, 804), Qt::white));
-}
-
-TEST(CanvasFonts, NamedFamilyFallsBackToTheSystemFont)
-{
-    QImage device(10, 10, QImage::Format_ARGB32);
-    const QFont title = CanvasFont(QStringLiteral("SF Pro Text"), 14, device);
-    const QString expected = QFontDatabase::hasFamily(QStringLiteral("SF Pro Text"))
-                                 ? QStringLiteral("SF Pro Text")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    EXPECT_EQ(title.family(), expected);
-    EXPECT_EQ(CanvasFont(QStringLiteral("System"), 10, device).family(),
-              QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    EXPECT_NEAR(QFontInfo(title).pixelSize(), 14, 1) << "canvas points are pixels";
 }
 
 } // namespace

@@ -21,6 +21,13 @@ struct LocaleCase {
     bool french;
 };
 
+// Named by its text: the default print is the bytes of the record, an
+// address among them, which would rename the test at every run.
+void PrintTo(const LocaleCase& locale, std::ostream* out)
+{
+    *out << testing::PrintToString(std::string(locale.output));
+}
+
 class LocaleDecision : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleDecision, FrenchWhenTheLocaleContainsFrInAnyCase)

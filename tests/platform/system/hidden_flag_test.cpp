@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -347,6 +348,64 @@ TEST_F(DotHidden, ASaveKilledPartWayLeavesTheListAndTheNextSaveClearsWhatItLeft)
     QStringList expected = names + QStringList{"Autre.app"};
     expected.sort();
     EXPECT_EQ(NamesIn(folder.path()), expected);
+}
+
+// Two launchers hiding applications of one folder at the same moment: each
+// change applies to the list as the other left it.
+TEST_F(DotHidden, TwoLaunchersHidingAtOnceLoseNoName)
+{
+    constexpr int kHides = 40;
+    writeList("notes.txt\n");
+    QStringList expected{QStringLiteral("notes.txt")};
+    QStringList first;
+    QStringList second;
+    for (int i = 0; i < kHides; ++i) {
+        first << bundle(QStringLiteral("Premier %1.app").arg(i));
+        second << bundle(QStringLiteral("Second %1.app").arg(i));
+        expected << QFileInfo(first.last()).fileName() << QFileInfo(second.last()).fileName();
+    }
+    const auto hider = [this](const QStringList& bundles) {
+        return [this, bundles] {
+            LogCapture log;
+            for (const QString& bundle : bundles)
+                flag.setHidden(bundle, true);
+            return log.lines.isEmpty() ? 0 : 2;
+        };
+    };
+    const pid_t one = ForkRunning(hider(first));
+    const pid_t other = ForkRunning(hider(second));
+    ASSERT_GT(one, 0);
+    ASSERT_GT(other, 0);
+    for (const pid_t child : {one, other}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in " << child;
+    }
+    const QByteArray after = list();
+    ASSERT_TRUE(after.endsWith('\n'));
+    QStringList lines = QString::fromUtf8(after.chopped(1)).split(QLatin1Char('\n'));
+    lines.sort();
+    expected.sort();
+    EXPECT_EQ(lines, expected) << "every name listed once";
+}
+
+// Another save in the folder holding its lock for good: the hide fails as
+// any save does, and the next one applies to the list as it then is.
+TEST_F(DotHidden, AListLockedByAnotherSaveForTooLongIsLeftAsItWasAndLogged)
+{
+    writeList("notes.txt\n");
+    const QString mail = bundle(QStringLiteral("Mail.app"));
+    LogCapture log;
+    {
+        const FolderLockHolder other(folder.path(), std::chrono::minutes(1));
+        ASSERT_TRUE(other.holding());
+        flag.setHidden(mail, true);
+        EXPECT_EQ(list(), QByteArray("notes.txt\n"));
+    }
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Erreur sauvegarde liste .hidden: ") + folder.path()
+                                     + QStringLiteral("/.hidden: locked by another save for 2 s")});
+    flag.setHidden(mail, true);
+    EXPECT_EQ(list(), QByteArray("notes.txt\nMail.app\n"));
 }
 
 } // namespace

@@ -1,16 +1,14 @@
 #include "platform/system/hidden_flag.h"
 
-#include "platform/core/bounded_read.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_replacement.h"
 #include "platform/system/system_log.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 // File managers hide the names that the `.hidden` file of a folder lists,
@@ -25,6 +23,59 @@ constexpr qint64 kMaxListBytes = 1024 * 1024;
 void logRefusal(const QString& listFile, const QString& reason)
 {
     SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + listFile + QStringLiteral(": ") + reason);
+}
+
+// Says why a list that was not read is left as it was. The read refuses
+// anything but a plain file of the folder itself (a link would carry the
+// list in or out of the folder, a pipe would block the read); what is there
+// now tells which it met.
+void logUnread(const QString& listFile, const IOError& error)
+{
+    const int code = error.errorNumber();
+    // Read and written back whole, a list past the bound would cost as much
+    // memory and time as it has bytes.
+    if (code == EFBIG)
+        return SystemLogWrite(QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + listFile);
+    if (code != EWOULDBLOCK) {
+        struct stat seen {};
+        const bool there = lstat(QFile::encodeName(listFile).constData(), &seen) == 0;
+        if (there && S_ISLNK(seen.st_mode))
+            return logRefusal(listFile, QStringLiteral("lien symbolique, laissé tel quel"));
+        if (there && !S_ISREG(seen.st_mode))
+            return logRefusal(listFile, QStringLiteral("pas un fichier ordinaire, laissé tel quel"));
+        // A plain file now, but not what the read met.
+        if (code == EINVAL || code == EISDIR)
+            return logRefusal(listFile, QStringLiteral("remplacé pendant la lecture, laissé tel quel"));
+    }
+    SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + error.message());
+}
+
+// `current` with `name` listed or no longer listed; nothing when it already
+// is as asked. Every other line stays as it was.
+std::optional<QByteArray> changedList(std::optional<QByteArray> current, const QByteArray& name, bool hidden)
+{
+    QList<QByteArray> lines;
+    if (current) {
+        if (current->endsWith('\n'))
+            current->chop(1);
+        if (!current->isEmpty())
+            lines = current->split('\n');
+        current.reset();
+    }
+    const qsizetype before = lines.size();
+    if (hidden) {
+        if (lines.contains(name))
+            return std::nullopt;
+        lines.append(name);
+    } else {
+        lines.removeAll(name);
+        if (lines.size() == before)
+            return std::nullopt;
+    }
+    QByteArray content;
+    for (const QByteArray& line : lines)
+        content += line + '\n';
+    return content;
 }
 
 QByteArray withoutTrailingSlashes(QByteArray path)
@@ -46,62 +97,23 @@ public:
         if (name.isEmpty() || name.contains('\n') || !item.exists())
             return;
         const QString listFile = item.absolutePath() + QStringLiteral("/.hidden");
-        // Only a plain file of the folder itself is read and written: a link
-        // would carry the list in or out of the folder, and a pipe would
-        // block the read. Every refusal is logged, as a failed save is.
-        struct stat seen {};
-        const bool listed = lstat(QFile::encodeName(listFile).constData(), &seen) == 0;
-        if (!listed && errno != ENOENT)
-            return logRefusal(listFile, QString::fromLocal8Bit(std::strerror(errno)));
-        if (listed && S_ISLNK(seen.st_mode))
-            return logRefusal(listFile, QStringLiteral("lien symbolique, laissé tel quel"));
-        if (listed && !S_ISREG(seen.st_mode))
-            return logRefusal(listFile, QStringLiteral("pas un fichier ordinaire, laissé tel quel"));
-
-        QList<QByteArray> lines;
-        QFile current;
-        if (const int failure = listed ? OpenRegularFile(current, listFile) : ENOENT; failure != ENOENT) {
-            if (failure != 0)
-                return logRefusal(listFile, QString::fromLocal8Bit(std::strerror(failure)));
-            // The file opened must be the one looked at: a link swapped in
-            // since would have been followed.
-            struct stat opened {};
-            if (fstat(current.handle(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino)
-                return logRefusal(listFile, QStringLiteral("remplacé pendant la lecture, laissé tel quel"));
-            std::optional<QByteArray> content = ReadAtMost(current, kMaxListBytes);
-            if (!content) {
-                // Read and written back whole, a list of that size would cost
-                // as much memory and time as it has bytes.
-                if (current.error() == QFileDevice::NoError)
-                    SystemLogWrite(QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + listFile);
-                return;
-            }
-            if (content->endsWith('\n'))
-                content->chop(1);
-            if (!content->isEmpty())
-                lines = content->split('\n');
-        }
-
-        const qsizetype before = lines.size();
-        if (hidden) {
-            if (lines.contains(name))
-                return;
-            lines.append(name);
-        } else {
-            lines.removeAll(name);
-            if (lines.size() == before)
-                return;
-        }
-
-        // The list is also other programs': a failed save leaves it as it was.
-        QByteArray content;
-        for (const QByteArray& line : lines)
-            content += line + '\n';
+        // The change goes to the list as the file holds it, under the
+        // folder's lock, so that another launcher's hide saved meanwhile is
+        // kept. The list is also other programs': a failed save leaves it as
+        // it was. The folder may be others' to write: a link there is neither
+        // read nor followed.
+        bool listRead = false;
         try {
-            // Checked above, but the folder may be others' to write: a link
-            // put there since is refused, not followed.
-            ReplaceFile(listFile, content, Links::Refuse);
+            UpdateFile(
+                listFile, kMaxListBytes,
+                [&](std::optional<QByteArray> current) {
+                    listRead = true;
+                    return changedList(std::move(current), name, hidden);
+                },
+                Links::Refuse);
         } catch (const IOError& error) {
+            if (!listRead)
+                return logUnread(listFile, error);
             SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + error.message());
         }
     }

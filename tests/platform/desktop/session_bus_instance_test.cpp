@@ -132,7 +132,7 @@ TEST_F(SessionBusCopy, TheFirstStartRunsAndALaterOneHandsOverItsTokensAndEnds)
 }
 
 // What a desktop calls for an application it starts through D-Bus: the
-// standard interface at the path the Desktop Entry specification gives.
+// standard interface at the path desktops derive from the name.
 TEST_F(SessionBusCopy, TheRunningCopyAnswersTheDesktopsOwnActivateCall)
 {
     SessionBusInstance running(bus.connect(QStringLiteral("running")), 5s);

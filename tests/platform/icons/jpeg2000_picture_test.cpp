@@ -180,7 +180,7 @@ QByteArray regression(const char* name)
     return chunkData(icns, "ic10");
 }
 
-// The JP2 stream with its colour specification naming that enumerated colour space.
+// The JP2 stream with its colour box (colr) naming that enumerated colour space.
 QByteArray withColourSpace(QByteArray jp2, quint32 space)
 {
     const qsizetype colour = jp2.indexOf("colr");

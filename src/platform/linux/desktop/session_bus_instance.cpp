@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 constexpr char kApplicationInterface[] = "org.freedesktop.Application";
-// RequestName's flag and answers (the D-Bus specification's numbers).
+// RequestName's flag and answers (the numbers the D-Bus protocol gives them).
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
 constexpr uint kExists = 3;

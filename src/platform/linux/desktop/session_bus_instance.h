@@ -31,8 +31,8 @@ private:
 };
 
 // The session's one copy as a name owned on the session bus, the program's
-// identifier, with the application interface at the path the Desktop Entry
-// specification derives from it. A later start finds the name taken and
+// identifier, with the application interface at the path that desktops
+// derive from it for D-Bus activation. A later start finds the name taken and
 // calls Activate with its tokens as platform data; without a bus, or when
 // the owner does not answer within `answerWithin`, the later start runs too.
 class SessionBusInstance final : public SingleInstance {

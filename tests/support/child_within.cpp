@@ -21,6 +21,24 @@ pid_t ForkRunning(const std::function<int()>& body)
     return child;
 }
 
+ChildEnd ChildEndOf(int waitStatus)
+{
+    ChildEnd end;
+    end.exited = WIFEXITED(waitStatus);
+    end.code = end.exited ? WEXITSTATUS(waitStatus) : -1;
+    end.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    return end;
+}
+
+ChildEnd RunInChild(const std::function<int()>& body)
+{
+    const pid_t child = ForkRunning(body);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return ChildEnd{};
+    return ChildEndOf(status);
+}
+
 std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chrono::milliseconds limit)
 {
     const pid_t child = ForkRunning(body);
@@ -36,7 +54,8 @@ std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chron
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::optional(128 + WTERMSIG(status));
+    const ChildEnd end = ChildEndOf(status);
+    return end.exited ? end.code : 128 + end.signal;
 }
 
 bool ComesBackWithin(const std::function<void()>& body, std::chrono::milliseconds limit)

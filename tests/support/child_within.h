@@ -13,6 +13,19 @@
 constexpr int kChildThrew = 125;
 pid_t ForkRunning(const std::function<int()>& body);
 
+// How a child ended.
+struct ChildEnd {
+    bool exited = false; // ended by _exit, with `code`
+    int code = -1;
+    int signal = 0; // the signal that ended it otherwise
+};
+
+// The end a wait status (of waitpid) tells of.
+ChildEnd ChildEndOf(int waitStatus);
+
+// Runs `body` in a forked child (see ForkRunning) and waits for its end.
+ChildEnd RunInChild(const std::function<int()>& body);
+
 // Runs `body` in a forked child and waits for it at most `limit`: the
 // child's exit status (what `body` returned), or nothing when it was still
 // running and has been killed. A read that blocks for good then fails its

@@ -47,19 +47,6 @@ void limitFileSize(rlim_t bytes)
 
 } // namespace
 
-ChildEnd RunInChild(const std::function<int()>& body)
-{
-    const pid_t child = ForkRunning(body);
-    ChildEnd end;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return end;
-    end.exited = WIFEXITED(status);
-    end.code = end.exited ? WEXITSTATUS(status) : -1;
-    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return end;
-}
-
 void FailWritesPast(rlim_t bytes)
 {
     std::signal(SIGXFSZ, SIG_IGN);

@@ -11,15 +11,6 @@
 // Ways of making a write really fail, each used inside a forked child so the
 // test process keeps its own limits, signals and mounts.
 
-struct ChildEnd {
-    bool exited = false; // ended by _exit, with `code`
-    int code = -1;
-    int signal = 0; // the signal that ended it otherwise
-};
-
-// Runs `body` in a forked child (see ForkRunning) and waits for its end.
-ChildEnd RunInChild(const std::function<int()>& body);
-
 // In the child: writes past `bytes` fail with EFBIG after writing what fits.
 void FailWritesPast(rlim_t bytes);
 

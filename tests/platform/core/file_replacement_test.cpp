@@ -456,6 +456,7 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
     for (const int heldMs : {300, 60'000}) {
         int code = 0;
         qint64 waited = 0;
+        bool afterItLetGo = false;
         {
             const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
             ASSERT_TRUE(other.holding());
@@ -470,10 +471,11 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
                 EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
             }
             waited = clock.elapsed();
+            afterItLetGo = other.lettingGo();
         }
         if (heldMs < platform::kUpdateLockWaitMs) {
             EXPECT_EQ(code, 0);
-            EXPECT_GE(waited, heldMs - 50);
+            EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
             EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
         } else {
             EXPECT_EQ(code, EWOULDBLOCK);

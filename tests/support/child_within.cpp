@@ -30,13 +30,22 @@ ChildEnd ChildEndOf(int waitStatus)
     return end;
 }
 
+std::vector<ChildEnd> RunInChildrenAtOnce(const std::vector<std::function<int()>>& bodies)
+{
+    std::vector<pid_t> children;
+    for (const auto& body : bodies)
+        children.push_back(ForkRunning(body));
+    std::vector<ChildEnd> ends;
+    for (const pid_t child : children) {
+        int status = 0;
+        ends.push_back(child > 0 && waitpid(child, &status, 0) == child ? ChildEndOf(status) : ChildEnd{});
+    }
+    return ends;
+}
+
 ChildEnd RunInChild(const std::function<int()>& body)
 {
-    const pid_t child = ForkRunning(body);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return ChildEnd{};
-    return ChildEndOf(status);
+    return RunInChildrenAtOnce({body}).front();
 }
 
 std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // Forks a child that runs `body` and ends with _exit(body()), or with
 // kChildThrew when `body` throws: an exception must not unwind into the test
@@ -25,6 +26,10 @@ ChildEnd ChildEndOf(int waitStatus);
 
 // Runs `body` in a forked child (see ForkRunning) and waits for its end.
 ChildEnd RunInChild(const std::function<int()>& body);
+
+// Runs every one of `bodies` at once, each in a forked child of its own (see
+// ForkRunning), and waits for them all: how each ended, in order.
+std::vector<ChildEnd> RunInChildrenAtOnce(const std::vector<std::function<int()>>& bodies);
 
 // Runs `body` in a forked child and waits for it at most `limit`: the
 // child's exit status (what `body` returned), or nothing when it was still

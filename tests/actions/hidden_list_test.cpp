@@ -6,6 +6,7 @@
 #include "settings/configuration_writer.h"
 #include "support/doubles.h"
 #include "support/child_within.h"
+#include "support/contended_saves.h"
 #include "support/failing_writes.h"
 #include "support/hostile_plists.h"
 #include "support/preferences_sandbox.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -587,25 +587,26 @@ TEST_F(HiddenList, TwoLaunchersHidingAtOnceLoseNoHide)
 {
     constexpr int kHides = 40;
     save({});
-    const auto hider = [this](const QString& name) {
-        return [this, name] {
+    const QString gaveUp =
+        "Erreur sauvegarde apps masquées: " + preferences.file() + ": locked by another save for 2 s";
+    const auto hider = [&](const QString& name) {
+        return [&, name] {
             load();
             for (int i = 0; i < kHides; ++i) {
                 TestAccess::appsMasquees(*window).append(QStringLiteral("/Applications/%1 %2.app").arg(name).arg(i));
-                TestAccess::SauvegarderAppsMasquees(*window);
+                const bool saved = SaveDespiteAnotherSaving([&] {
+                    log.lines.clear();
+                    TestAccess::SauvegarderAppsMasquees(*window);
+                    return SaveTryLogged(log.lines, gaveUp);
+                });
+                if (!saved)
+                    return 2;
             }
-            return log.lines.isEmpty() ? 0 : 2;
+            return 0;
         };
     };
-    const pid_t first = ForkRunning(hider("Premier"));
-    const pid_t second = ForkRunning(hider("Second"));
-    ASSERT_GT(first, 0);
-    ASSERT_GT(second, 0);
-    for (const pid_t child : {first, second}) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in " << child;
-    }
+    for (const ChildEnd& end : RunInChildrenAtOnce({hider("Premier"), hider("Second")}))
+        EXPECT_TRUE(end.exited && end.code == 0) << "a save failed";
     const QStringList loaded = load();
     EXPECT_EQ(loaded.size(), 2 * kHides);
     for (int i = 0; i < kHides; ++i) {

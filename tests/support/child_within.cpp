@@ -21,6 +21,33 @@ pid_t ForkRunning(const std::function<int()>& body)
     return child;
 }
 
+ChildEnd ChildEndOf(int waitStatus)
+{
+    ChildEnd end;
+    end.exited = WIFEXITED(waitStatus);
+    end.code = end.exited ? WEXITSTATUS(waitStatus) : -1;
+    end.signal = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0;
+    return end;
+}
+
+std::vector<ChildEnd> RunInChildrenAtOnce(const std::vector<std::function<int()>>& bodies)
+{
+    std::vector<pid_t> children;
+    for (const auto& body : bodies)
+        children.push_back(ForkRunning(body));
+    std::vector<ChildEnd> ends;
+    for (const pid_t child : children) {
+        int status = 0;
+        ends.push_back(child > 0 && waitpid(child, &status, 0) == child ? ChildEndOf(status) : ChildEnd{});
+    }
+    return ends;
+}
+
+ChildEnd RunInChild(const std::function<int()>& body)
+{
+    return RunInChildrenAtOnce({body}).front();
+}
+
 std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chrono::milliseconds limit)
 {
     const pid_t child = ForkRunning(body);
@@ -36,7 +63,8 @@ std::optional<int> RunInChildWithin(const std::function<int()>& body, std::chron
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::optional(128 + WTERMSIG(status));
+    const ChildEnd end = ChildEndOf(status);
+    return end.exited ? end.code : 128 + end.signal;
 }
 
 bool ComesBackWithin(const std::function<void()>& body, std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // Forks a child that runs `body` and ends with _exit(body()), or with
 // kChildThrew when `body` throws: an exception must not unwind into the test
@@ -12,6 +13,23 @@
 // The child's pid, or -1 when the fork failed.
 constexpr int kChildThrew = 125;
 pid_t ForkRunning(const std::function<int()>& body);
+
+// How a child ended.
+struct ChildEnd {
+    bool exited = false; // ended by _exit, with `code`
+    int code = -1;
+    int signal = 0; // the signal that ended it otherwise
+};
+
+// The end a wait status (of waitpid) tells of.
+ChildEnd ChildEndOf(int waitStatus);
+
+// Runs `body` in a forked child (see ForkRunning) and waits for its end.
+ChildEnd RunInChild(const std::function<int()>& body);
+
+// Runs every one of `bodies` at once, each in a forked child of its own (see
+// ForkRunning), and waits for them all: how each ended, in order.
+std::vector<ChildEnd> RunInChildrenAtOnce(const std::vector<std::function<int()>>& bodies);
 
 // Runs `body` in a forked child and waits for it at most `limit`: the
 // child's exit status (what `body` returned), or nothing when it was still

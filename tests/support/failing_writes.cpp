@@ -9,6 +9,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr char kTaken = 't';
+constexpr char kLettingGo = 'g';
 
 void killSelf(int)
 {
@@ -46,19 +50,6 @@ void limitFileSize(rlim_t bytes)
 }
 
 } // namespace
-
-ChildEnd RunInChild(const std::function<int()>& body)
-{
-    const pid_t child = ForkRunning(body);
-    ChildEnd end;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return end;
-    end.exited = WIFEXITED(status);
-    end.code = end.exited ? WEXITSTATUS(status) : -1;
-    end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return end;
-}
 
 void FailWritesPast(rlim_t bytes)
 {
@@ -125,29 +116,43 @@ bool DenyUnnamedFiles()
 
 FolderLockHolder::FolderLockHolder(const QString& folder, std::chrono::milliseconds held)
 {
-    int ready[2];
-    if (pipe(ready) != 0)
+    int said[2];
+    if (pipe2(said, O_CLOEXEC) != 0)
         return;
     child_ = ForkRunning([&] {
+        close(said[0]);
         const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
-        if (write(ready[1], &taken, 1) != 1 || !taken)
+        const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? kTaken : 0;
+        if (write(said[1], &taken, 1) != 1 || !taken)
             return 3;
         std::this_thread::sleep_for(held);
-        return 0;
+        // Said before the lock goes with the process: whoever has the lock
+        // next can hear it.
+        return write(said[1], &kLettingGo, 1) == 1 ? 0 : 4;
     });
+    close(said[1]);
+    said_ = said[0];
     char taken = 0;
-    holding_ = child_ > 0 && read(ready[0], &taken, 1) == 1 && taken == 1;
-    close(ready[0]);
-    close(ready[1]);
+    holding_ = child_ > 0 && read(said_, &taken, 1) == 1 && taken == kTaken;
 }
 
 FolderLockHolder::~FolderLockHolder()
 {
+    if (said_ >= 0)
+        close(said_);
     if (child_ <= 0)
         return;
     kill(child_, SIGKILL);
     waitpid(child_, nullptr, 0);
+}
+
+bool FolderLockHolder::lettingGo() const
+{
+    pollfd ready{said_, POLLIN, 0};
+    char word = 0;
+    if (holding_ && !lettingGo_ && poll(&ready, 1, 0) == 1 && read(said_, &word, 1) == 1)
+        lettingGo_ = word == kLettingGo;
+    return lettingGo_;
 }
 
 QStringList NamesIn(const QString& folder)

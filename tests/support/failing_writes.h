@@ -11,15 +11,6 @@
 // Ways of making a write really fail, each used inside a forked child so the
 // test process keeps its own limits, signals and mounts.
 
-struct ChildEnd {
-    bool exited = false; // ended by _exit, with `code`
-    int code = -1;
-    int signal = 0; // the signal that ended it otherwise
-};
-
-// Runs `body` in a forked child (see ForkRunning) and waits for its end.
-ChildEnd RunInChild(const std::function<int()>& body);
-
 // In the child: writes past `bytes` fail with EFBIG after writing what fits.
 void FailWritesPast(rlim_t bytes);
 
@@ -39,7 +30,8 @@ bool DenyUnnamedFiles();
 
 // Another process holding an exclusive lock (flock) on `folder`, as an
 // update of a file of it does, from its construction until `held` has passed
-// or it is destroyed.
+// or it is destroyed. It says through a pipe when it took the lock and when
+// it lets go of it, so that a test measures from its clock, not its own.
 class FolderLockHolder {
 public:
     FolderLockHolder(const QString& folder, std::chrono::milliseconds held);
@@ -48,10 +40,16 @@ public:
     FolderLockHolder& operator=(const FolderLockHolder&) = delete;
     // Whether the other process took the lock.
     bool holding() const { return holding_; }
+    // Whether the other process has said it lets go of the lock: it says so
+    // once `held` has passed, just before it does. A call that waited for
+    // the lock comes back only after that.
+    bool lettingGo() const;
 
 private:
     pid_t child_ = -1;
+    int said_ = -1; // the end of the pipe it speaks through
     bool holding_ = false;
+    mutable bool lettingGo_ = false;
 };
 
 // The names in `folder` other than "." and "..", hidden ones included, sorted.

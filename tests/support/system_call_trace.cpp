@@ -91,7 +91,6 @@ bool CanTraceSystemCalls()
 
 ChildEnd RunTracingSystemCalls(const std::function<int()>& body, const std::function<void(const TracedCall&)>& watch)
 {
-    ChildEnd end;
     const pid_t child = ForkRunning([&] {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             return 126;
@@ -99,13 +98,13 @@ ChildEnd RunTracingSystemCalls(const std::function<int()>& body, const std::func
         return body();
     });
     if (child < 0)
-        return end;
+        return ChildEnd{};
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)
         || ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        return end;
+        return ChildEnd{};
     }
 
     TracedCall entered;
@@ -116,12 +115,8 @@ ChildEnd RunTracingSystemCalls(const std::function<int()>& body, const std::func
         signal = 0;
         if (waitpid(child, &status, 0) != child)
             break;
-        if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            end.exited = WIFEXITED(status);
-            end.code = end.exited ? WEXITSTATUS(status) : -1;
-            end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            return end;
-        }
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            return ChildEndOf(status);
         if (!WIFSTOPPED(status))
             continue;
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
@@ -153,5 +148,5 @@ ChildEnd RunTracingSystemCalls(const std::function<int()>& body, const std::func
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    return end;
+    return ChildEnd{};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/failing_writes.h"
+#include "support/child_within.h"
 
 #include <QByteArray>
 #include <array>

@@ -1,5 +1,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_replacement.h"
+#include "support/child_within.h"
+#include "support/contended_saves.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
 #include "support/other_accounts.h"
@@ -19,7 +21,6 @@
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -456,6 +457,7 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
     for (const int heldMs : {300, 60'000}) {
         int code = 0;
         qint64 waited = 0;
+        bool afterItLetGo = false;
         {
             const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
             ASSERT_TRUE(other.holding());
@@ -470,10 +472,11 @@ TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
                 EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
             }
             waited = clock.elapsed();
+            afterItLetGo = other.lettingGo();
         }
         if (heldMs < platform::kUpdateLockWaitMs) {
             EXPECT_EQ(code, 0);
-            EXPECT_GE(waited, heldMs - 50);
+            EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
             EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
         } else {
             EXPECT_EQ(code, EWOULDBLOCK);
@@ -490,20 +493,25 @@ TEST_F(FileReplacement, UpdatesFromTwoProcessesAtOnceLoseNothing)
     constexpr int kLines = 100;
     const auto appender = [&](char who) {
         return [&file, who] {
-            for (int i = 0; i < kLines; ++i)
-                platform::UpdateFile(file, 1024 * 1024, [&](const std::optional<QByteArray>& current) {
-                    return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
+            for (int i = 0; i < kLines; ++i) {
+                const bool saved = SaveDespiteAnotherSaving([&] {
+                    try {
+                        platform::UpdateFile(file, 1024 * 1024, [&](const std::optional<QByteArray>& current) {
+                            return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
+                        });
+                    } catch (const IOError& error) {
+                        return error.errorNumber() == EWOULDBLOCK ? SaveTry::GaveUpWaiting : SaveTry::Failed;
+                    }
+                    return SaveTry::Saved;
                 });
+                if (!saved)
+                    return 2;
+            }
             return 0;
         };
     };
-    const pid_t first = ForkRunning(appender('a'));
-    const pid_t second = ForkRunning(appender('b'));
-    for (const pid_t child : {first, second}) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (const ChildEnd& end : RunInChildrenAtOnce({appender('a'), appender('b')}))
+        EXPECT_TRUE(end.exited && end.code == 0) << "an update failed";
     const QList<QByteArray> lines = read(file).split('\n');
     EXPECT_EQ(lines.size(), 2 * kLines + 1);
     for (int i = 0; i < kLines; ++i) {

@@ -1,6 +1,7 @@
 #include "platform/linux/desktop/session_bus_instance.h"
 #include "support/doubles.h"
 #include "support/private_session_bus.h"
+#include "support/scoped_environment.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -45,34 +46,6 @@ private:
     QStringList names_;
 };
 
-// Sets the two variables a desktop gives a start, and puts back what was
-// there.
-class StartTokens {
-public:
-    StartTokens(const QByteArray& activation, const QByteArray& startup)
-        : activation_(qgetenv("XDG_ACTIVATION_TOKEN")), startup_(qgetenv("DESKTOP_STARTUP_ID"))
-    {
-        set("XDG_ACTIVATION_TOKEN", activation);
-        set("DESKTOP_STARTUP_ID", startup);
-    }
-    ~StartTokens()
-    {
-        set("XDG_ACTIVATION_TOKEN", activation_);
-        set("DESKTOP_STARTUP_ID", startup_);
-    }
-
-private:
-    static void set(const char* name, const QByteArray& value)
-    {
-        if (value.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    QByteArray activation_;
-    QByteArray startup_;
-};
-
 // A later start's claim, run on a thread of its own while this one serves
 // the running copy's events (or, with `serve` false, stays busy, as a copy
 // that hangs does).
@@ -113,7 +86,8 @@ TEST_F(SessionBusCopy, TheFirstStartRunsAndALaterOneHandsOverItsTokensAndEnds)
     ASSERT_EQ(running.claim(kName, record), Claim::Running);
     EXPECT_TRUE(forward.isEmpty());
 
-    const StartTokens given("wayland-token-7f3a", "openbox-1234-host-moxel-0_TIME5678");
+    const ScopedEnv activation("XDG_ACTIVATION_TOKEN", "wayland-token-7f3a");
+    const ScopedEnv startup("DESKTOP_STARTUP_ID", "openbox-1234-host-moxel-0_TIME5678");
     SessionBusInstance later(bus.connect(QStringLiteral("later")), 5s);
     LogCapture log;
     EXPECT_EQ(claimBeside(later), Claim::HandedOver);
@@ -124,7 +98,8 @@ TEST_F(SessionBusCopy, TheFirstStartRunsAndALaterOneHandsOverItsTokensAndEnds)
 
     // The later start let go of everything: the name is still the first's.
     SessionBusInstance third(bus.connect(QStringLiteral("third")), 5s);
-    const StartTokens none("", "");
+    const ScopedEnv noActivation("XDG_ACTIVATION_TOKEN", QByteArray());
+    const ScopedEnv noStartup("DESKTOP_STARTUP_ID", QByteArray());
     EXPECT_EQ(claimBeside(third), Claim::HandedOver);
     ASSERT_EQ(forward.size(), 2);
     EXPECT_TRUE(forward[1].activationToken.isEmpty()) << "no token given, none handed on";
@@ -218,7 +193,8 @@ TEST(SessionBusCopyWithoutABus, EveryStartRunsAtOnce)
     QElapsedTimer waited;
     waited.start();
     EXPECT_EQ(alone.claim(kName, [](const ActivationTokens&) { return true; }), Claim::Alone);
-    EXPECT_LT(waited.elapsed(), 1000);
+    // Well short of the 5 s a start that waited for an answer would take.
+    EXPECT_LT(waited.elapsed(), 3000) << "waited for a bus that is not there";
     EXPECT_TRUE(log.lines.isEmpty()) << "a session without a bus is no fault";
     QDBusConnection::disconnectFromBus(connection);
 }

@@ -1,4 +1,6 @@
 #include "platform/system/hidden_flag.h"
+#include "support/child_within.h"
+#include "support/contended_saves.h"
 #include "support/doubles.h"
 #include "support/failing_writes.h"
 #include "support/other_accounts.h"
@@ -14,7 +16,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -364,23 +365,25 @@ TEST_F(DotHidden, TwoLaunchersHidingAtOnceLoseNoName)
         second << bundle(QStringLiteral("Second %1.app").arg(i));
         expected << QFileInfo(first.last()).fileName() << QFileInfo(second.last()).fileName();
     }
-    const auto hider = [this](const QStringList& bundles) {
-        return [this, bundles] {
+    const QString gaveUp = QStringLiteral("Erreur sauvegarde liste .hidden: ") + folder.path()
+                           + QStringLiteral("/.hidden: locked by another save for 2 s");
+    const auto hider = [&](const QStringList& bundles) {
+        return [&, bundles] {
             LogCapture log;
-            for (const QString& bundle : bundles)
-                flag.setHidden(bundle, true);
-            return log.lines.isEmpty() ? 0 : 2;
+            for (const QString& bundle : bundles) {
+                const bool saved = SaveDespiteAnotherSaving([&] {
+                    log.lines.clear();
+                    flag.setHidden(bundle, true);
+                    return SaveTryLogged(log.lines, gaveUp);
+                });
+                if (!saved)
+                    return 2;
+            }
+            return 0;
         };
     };
-    const pid_t one = ForkRunning(hider(first));
-    const pid_t other = ForkRunning(hider(second));
-    ASSERT_GT(one, 0);
-    ASSERT_GT(other, 0);
-    for (const pid_t child : {one, other}) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in " << child;
-    }
+    for (const ChildEnd& end : RunInChildrenAtOnce({hider(first), hider(second)}))
+        EXPECT_TRUE(end.exited && end.code == 0) << "a save failed";
     const QByteArray after = list();
     ASSERT_TRUE(after.endsWith('\n'));
     QStringList lines = QString::fromUtf8(after.chopped(1)).split(QLatin1Char('\n'));

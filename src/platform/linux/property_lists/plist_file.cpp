@@ -123,12 +123,7 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
 
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 {
-    return ParsePropertyList(bytes, PlistLimits{});
-}
-
-std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits)
-{
-    const PlistNode root = ParsePlistNode(bytes, limits);
+    const PlistNode root = ParsePlistNode(bytes);
     if (!root)
         return std::nullopt;
     return toVariant(root.get(), 0);

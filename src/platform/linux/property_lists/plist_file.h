@@ -42,7 +42,6 @@ std::vector<plist_t> PlistArrayItems(plist_t array);
 // double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
 // Nothing when the bytes are not a property list.
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
-std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits);
 // One node of a parsed tree and what it holds, in the same types.
 QVariant PlistNodeToVariant(plist_t node);
 

@@ -29,7 +29,7 @@ QByteArray lignesValeur(const QString& chemin, const QString& cle, const StoredV
     case StoredValue::Kind::Boolean:
         return LigneBooleen(valeur.boolean).toUtf8();
     case StoredValue::Kind::String:
-        return "  <string>" + EchapperXmlOctets(valeur.bytes) + "</string>\n";
+        return LigneChaine(valeur.bytes);
     case StoredValue::Kind::Other:
         break;
     }

@@ -89,9 +89,10 @@ void Window1::ChargerAppsMasquees()
     try {
         const QString chemin = CheminFichier(kIdentifiantFixe);
         // The settings loader's reading, when it was of this file and the
-        // file has not changed since: the file is read once at start.
-        const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin
-                             && lueAuDemarrage->etat != Lecture::Etat::Illisible && Inchangee(*lueAuDemarrage);
+        // file has not changed since: the file is read once at start, and
+        // one that could not be read (past its bound, say) is not read again
+        // only to fail the same way.
+        const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin && Inchangee(*lueAuDemarrage);
         const std::shared_ptr<const Lecture> lecture =
             reprise ? lueAuDemarrage : std::make_shared<const Lecture>(LirePreferences(chemin));
         switch (lecture->etat) {

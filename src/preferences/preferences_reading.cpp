@@ -96,6 +96,9 @@ Lecture LirePreferences(const QString& chemin)
 
 bool Inchangee(const Lecture& lecture)
 {
+    // What could not even be opened has no stamp to compare: it may be gone.
+    if (lecture.etat == Lecture::Etat::Illisible && !lecture.empreinte)
+        return false;
     return platform::StampOf(lecture.chemin) == lecture.empreinte;
 }
 

@@ -63,7 +63,7 @@ std::optional<ElementsBruts> ElementsAppsMasquees(const QByteArray& octets,
 Lecture LirePreferences(const QString& chemin);
 
 // Whether the file is still the one the reading found (or still missing),
-// told without opening it.
+// told without opening it; never for something the reading could not open.
 bool Inchangee(const Lecture& lecture);
 
 } // namespace preferences

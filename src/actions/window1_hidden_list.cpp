@@ -20,13 +20,6 @@ namespace {
 
 using namespace preferences;
 
-QString messageDe(const std::exception& error)
-{
-    if (const auto* moxel = dynamic_cast<const MoxelError*>(&error))
-        return moxel->message();
-    return QString::fromUtf8(error.what());
-}
-
 bool memeChemin(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -85,7 +78,7 @@ void Window1::ChargerAppsMasquees()
 {
     appsMasquees.clear();
     appsMasqueesEnregistrees.clear();
-    const std::shared_ptr<const Lecture> lueAuDemarrage = std::exchange(lecturePreferences, nullptr);
+    std::optional<Lecture> lueAuDemarrage = std::exchange(lecturePreferences, std::nullopt);
     try {
         const QString chemin = CheminFichier(kIdentifiantFixe);
         // The settings loader's reading, when it was of this file and the
@@ -93,24 +86,23 @@ void Window1::ChargerAppsMasquees()
         // one that could not be read (past its bound, say) is not read again
         // only to fail the same way.
         const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin && Inchangee(*lueAuDemarrage);
-        const std::shared_ptr<const Lecture> lecture =
-            reprise ? lueAuDemarrage : std::make_shared<const Lecture>(LirePreferences(chemin));
-        switch (lecture->etat) {
+        const Lecture lecture = reprise ? std::move(*lueAuDemarrage) : LirePreferences(chemin);
+        switch (lecture.etat) {
         case Lecture::Etat::Absente:
             SauvegarderAppsMasquees();
             return;
         case Lecture::Etat::Illisible:
-            throw IOError(lecture->erreur, EIO);
+            throw IOError(lecture.erreur, EIO);
         case Lecture::Etat::Lue:
-            if (!lecture->erreurListe.isEmpty())
-                throw IOError(lecture->erreurListe, EINVAL);
-            if (lecture->appsMasquees)
-                appsMasquees = *lecture->appsMasquees;
+            if (!lecture.erreurListe.isEmpty())
+                throw IOError(lecture.erreurListe, EINVAL);
+            if (lecture.appsMasquees)
+                appsMasquees = *lecture.appsMasquees;
             appsMasqueesEnregistrees = appsMasquees;
             return;
         }
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur chargement apps masquées: ") + messageDe(error));
+        SystemLogWrite(QStringLiteral("Erreur chargement apps masquées: ") + MessageOf(error));
     }
 }
 
@@ -144,6 +136,6 @@ void Window1::SauvegarderAppsMasquees()
         appsMasquees = enregistree;
         appsMasqueesEnregistrees = enregistree;
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + messageDe(error));
+        SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + MessageOf(error));
     }
 }

@@ -28,8 +28,8 @@ std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& oc
                                                             std::optional<platform::ValueForm> forme)
 {
     QStringList cles;
-    for (const Cle& cle : kClesReglages) {
-        if (forme)
+    if (forme) {
+        for (const Cle& cle : kClesReglages)
             cles.append(cle.nom);
     }
     const QString liste = platform::IsBinaryPropertyList(octets) ? QString(kCleAppsMasquees) : QString();

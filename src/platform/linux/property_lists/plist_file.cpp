@@ -107,11 +107,6 @@ std::vector<plist_t> PlistArrayItems(plist_t array)
     return items;
 }
 
-PlistNode ParsePlistNode(const QByteArray& bytes)
-{
-    return ParsePlistNode(bytes, PlistLimits{});
-}
-
 PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes, limits))

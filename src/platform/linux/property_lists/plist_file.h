@@ -26,10 +26,9 @@ struct PlistFree {
 using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 
 // Parses a property list in XML or binary form into libplist's tree; none
-// when the bytes are not a property list or pass the limits of plist_limits.h.
-PlistNode ParsePlistNode(const QByteArray& bytes);
-// The same within other limits, for a kind of file with bounds of its own.
-PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits);
+// when the bytes are not a property list or pass the limits of plist_limits.h
+// (other ones for a kind of file with bounds of its own).
+PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits = {});
 
 // The items of an array node, in order; none for any other node. Read with
 // libplist's iterator: asking for an item by its index walks a parsed array

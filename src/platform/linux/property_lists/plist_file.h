@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -35,6 +36,12 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits = {}
 // from its start, so reading every item that way takes time in the square
 // of their number.
 std::vector<plist_t> PlistArrayItems(plist_t array);
+
+// A string node's bytes, UTF-8 or not, up to its first NUL: libplist may
+// keep one read from XML or UTF-16 inside the string's length (and not
+// every version copies what follows it), while the defaults tool prints a
+// string as C text and an XML element cannot hold it. A view into the node.
+QByteArrayView PlistStringBytes(plist_t node);
 
 // Parses a property list in XML or binary form. Dictionaries become
 // QVariantMap, arrays QVariantList, strings QString, integers qint64, reals

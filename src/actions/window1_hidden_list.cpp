@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 
+#include "actions/hidden_path_key.h"
 #include "platform/core/errors.h"
 #include "platform/system/system_log.h"
 #include "preferences/preferences_file.h"
@@ -19,11 +20,6 @@
 namespace {
 
 using namespace preferences;
-
-bool memeChemin(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // What the list gained and lost since it was last loaded or saved. The
 // program only appends to the list and removes from it, so what is left of
@@ -56,7 +52,7 @@ QList<QByteArray> appliquer(QList<QByteArray> elements, const Changement& change
 {
     for (const QString& retire : changement.retires) {
         for (qsizetype i = elements.size() - 1; i >= 0; --i) {
-            if (memeChemin(CheminDeElement(elements.at(i)), retire)) {
+            if (SameHiddenPath(CheminDeElement(elements.at(i)), retire)) {
                 elements.removeAt(i);
                 break;
             }
@@ -66,7 +62,7 @@ QList<QByteArray> appliquer(QList<QByteArray> elements, const Changement& change
     for (const QString& ajoute : changement.ajoutes) {
         const auto debut = elements.cbegin();
         if (std::none_of(debut, debut + listes,
-                         [&](const QByteArray& element) { return memeChemin(CheminDeElement(element), ajoute); }))
+                         [&](const QByteArray& element) { return SameHiddenPath(CheminDeElement(element), ajoute); }))
             elements.append(EchapperXmlOctets(ajoute.toUtf8()));
     }
     return elements;

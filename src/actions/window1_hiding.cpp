@@ -25,16 +25,11 @@ namespace {
 
 constexpr qint64 kViewAll = 0;
 
-bool memeChemin(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Removes the last item whose path is `chemin`, if any.
 void retirerDernier(AppList& liste, const QString& chemin)
 {
     for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
-        if (*it && memeChemin((*it)->chemin, chemin)) {
+        if (*it && SameHiddenPath((*it)->chemin, chemin)) {
             liste.erase(std::next(it).base());
             return;
         }
@@ -73,7 +68,7 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 {
     const QString chemin = app->chemin;
     for (qsizetype i = appsMasquees.size() - 1; i >= 0; --i) {
-        if (memeChemin(appsMasquees.at(i), chemin)) {
+        if (SameHiddenPath(appsMasquees.at(i), chemin)) {
             appsMasquees.removeAt(i);
             break;
         }
@@ -83,7 +78,7 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 
     // An application hidden before start-up is not in the catalogue yet.
     const bool catalogue = std::any_of(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),
-                                       [&](const AppInfoRef& record) { return memeChemin(record->chemin, chemin); });
+                                       [&](const AppInfoRef& record) { return SameHiddenPath(record->chemin, chemin); });
     if (!catalogue) {
         toutesLesAppsOriginales.push_back(app);
         std::stable_sort(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),

@@ -2,6 +2,7 @@
 
 #include "actions/hidden_path_key.h"
 #include "catalogue/icon_rendering.h"
+#include "platform/core/file_stamp.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
 #include "platform/system/file_items.h"
@@ -11,11 +12,11 @@
 #include "widgets/menu_check_mark.h"
 
 #include <QAction>
-#include <QFile>
+#include <QFileInfo>
 #include <QPair>
 #include <QSet>
 #include <algorithm>
-#include <sys/stat.h>
+#include <optional>
 
 // Hiding and unhiding an application, and the view of the hidden ones. The
 // launcher's list is what hides an application; the file manager's hidden
@@ -100,12 +101,13 @@ void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
     QSet<QPair<quint64, quint64>> shownBundles;
     for (const QString& chemin : chemins) {
         // A bundle gone since it was hidden stays listed but is not shown.
-        struct stat status {};
-        if (!chemin.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)
-            || ::stat(QFile::encodeName(chemin).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        if (!NommeCommeBundle(chemin) || !QFileInfo(chemin).isDir())
+            continue;
+        const std::optional<platform::FileStamp> stamp = platform::StampOf(chemin);
+        if (!stamp)
             continue;
         const QString key = HiddenPathKey(chemin);
-        const QPair<quint64, quint64> bundle(status.st_dev, status.st_ino);
+        const QPair<quint64, quint64> bundle(stamp->device, stamp->inode);
         if (shownPaths.contains(key) || shownBundles.contains(bundle))
             continue;
         shownPaths.insert(key);

@@ -35,8 +35,23 @@ protected:
         return ReglagesLanceur::Du(*window);
     }
 
+    void writePastTheBound()
+    {
+        preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
+        ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
+    }
+    void writeBinaryCutShort() { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); }
+
     PreferencesSandbox preferences;
     LogCapture log;
+};
+
+// A file the launcher cannot read: how to make it, and the reason the log
+// gives after its path.
+struct UnreadableFile {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
 };
 
 const ReglagesLanceur kDefaults{5, 7, 14, kBlueDefault, 0, false, false, 30};
@@ -116,28 +131,17 @@ TEST_F(SettingsLoading, AFileWithoutSettingsGivesTheDefaults)
 // the launcher starts with the defaults and says why in the log, once.
 TEST_F(SettingsLoading, AFileThatCannotBeReadGivesTheDefaultsAndIsSaidSo)
 {
-    const struct {
-        const char* what;
-        std::function<void()> make;
-        const char* reason;
-    } rows[] = {
+    const UnreadableFile rows[] = {
         {"a closing tag mistyped",
          [this] { preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n")); },
          ": n'est pas une liste de propriétés lisible"},
         {"bytes of no property list", [this] { preferences.write("garbage"); }, ": n'est pas une liste de propriétés lisible"},
-        {"a binary list cut short",
-         [this] { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); },
-         ": n'est pas une liste de propriétés lisible"},
+        {"a binary list cut short", [this] { writeBinaryCutShort(); }, ": n'est pas une liste de propriétés lisible"},
         {"a binary list that expands past every bound", [this] { preferences.write(NestedBinaryPlist(100'000)); },
          ": n'est pas une liste de propriétés lisible"},
         {"a dictionary key with a NUL", [this] { preferences.write(NulKeyPlist()); },
          ": n'est pas une liste de propriétés lisible"},
-        {"a file past the bound",
-         [this] {
-             preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
-             ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
-         },
-         ": fichier trop volumineux"},
+        {"a file past the bound", [this] { writePastTheBound(); }, ": fichier trop volumineux"},
         {"a folder in its place", [this] { ASSERT_TRUE(QDir().mkpath(preferences.file())); },
          ": n'est pas un fichier ordinaire"},
         {"a pipe in its place",
@@ -294,20 +298,9 @@ TEST_F(SettingsLoading, AtStartTheFileIsOpenedOnceForEverySettingAndTheHiddenLis
 // list's loader a moment later only to fail the same way; each says so.
 TEST_F(SettingsLoading, AtStartAFileThatCannotBeReadIsOpenedOnceAndEachLoaderSaysSo)
 {
-    const struct {
-        const char* what;
-        std::function<void()> make;
-        const char* reason;
-    } rows[] = {
-        {"a file past the bound",
-         [this] {
-             preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
-             ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
-         },
-         ": fichier trop volumineux"},
-        {"a binary list cut short",
-         [this] { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); },
-         ": n'est pas une liste de propriétés lisible"},
+    const UnreadableFile rows[] = {
+        {"a file past the bound", [this] { writePastTheBound(); }, ": fichier trop volumineux"},
+        {"a binary list cut short", [this] { writeBinaryCutShort(); }, ": n'est pas une liste de propriétés lisible"},
     };
     for (const auto& row : rows) {
         QFile::remove(preferences.file());

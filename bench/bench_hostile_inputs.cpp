@@ -141,16 +141,20 @@ bool RenameNotUtf8(const QString& root)
 // them as 8 MB hold.
 bool WriteHiddenList(const QString& home, const QStringList& paths)
 {
-    const QString tail = QStringLiteral("</dict>\n</plist>");
-    QString document = preferences::EnTeteDocument() + preferences::EntreeAppsMasquees(paths) + tail;
-    qsizetype count = paths.size();
-    while (document.toUtf8().size() > 8000000 && count > 0) {
-        count = count * 8000000 / document.toUtf8().size();
-        document = preferences::EnTeteDocument() + preferences::EntreeAppsMasquees(paths.mid(0, count)) + tail;
+    const QByteArray head = preferences::EnTeteDocument().toUtf8();
+    constexpr QByteArrayView kTail = "</dict>\n</plist>";
+    QList<QByteArray> elements;
+    elements.reserve(paths.size());
+    for (const QString& path : paths)
+        elements.append(preferences::EchapperXmlOctets(path.toUtf8()));
+    QByteArray document = preferences::EntreeAppsMasqueesBrute(elements, head, kTail);
+    while (document.size() > 8000000 && !elements.isEmpty()) {
+        elements.resize(elements.size() * 8000000 / document.size());
+        document = preferences::EntreeAppsMasqueesBrute(elements, head, kTail);
     }
     return sample_bundles::WriteFile(
         home + QStringLiteral("/.config/") + QString(preferences::kIdentifiantFixe) + QStringLiteral(".plist"),
-        document.toUtf8());
+        document);
 }
 
 bool WriteHiddenPreferences(const QString& root, const QString& home)

@@ -9,5 +9,12 @@
 // equal. The hidden list's membership and its view compare paths by it.
 QString HiddenPathKey(const QString& path);
 
+// Whether two paths are one ignoring case: HiddenPathKey(a) ==
+// HiddenPathKey(b), told without building the keys.
+inline bool SameHiddenPath(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // A hash of HiddenPathKey(path) (FNV-1a), made without building the key.
 quint64 HiddenPathHash(const QString& path);

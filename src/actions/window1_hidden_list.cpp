@@ -1,5 +1,6 @@
 #include "launcher/window1.h"
 
+#include "actions/hidden_path_key.h"
 #include "platform/core/errors.h"
 #include "platform/system/system_log.h"
 #include "preferences/preferences_file.h"
@@ -19,18 +20,6 @@
 namespace {
 
 using namespace preferences;
-
-QString messageDe(const std::exception& error)
-{
-    if (const auto* moxel = dynamic_cast<const MoxelError*>(&error))
-        return moxel->message();
-    return QString::fromUtf8(error.what());
-}
-
-bool memeChemin(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 // What the list gained and lost since it was last loaded or saved. The
 // program only appends to the list and removes from it, so what is left of
@@ -63,7 +52,7 @@ QList<QByteArray> appliquer(QList<QByteArray> elements, const Changement& change
 {
     for (const QString& retire : changement.retires) {
         for (qsizetype i = elements.size() - 1; i >= 0; --i) {
-            if (memeChemin(CheminDeElement(elements.at(i)), retire)) {
+            if (SameHiddenPath(CheminDeElement(elements.at(i)), retire)) {
                 elements.removeAt(i);
                 break;
             }
@@ -73,7 +62,7 @@ QList<QByteArray> appliquer(QList<QByteArray> elements, const Changement& change
     for (const QString& ajoute : changement.ajoutes) {
         const auto debut = elements.cbegin();
         if (std::none_of(debut, debut + listes,
-                         [&](const QByteArray& element) { return memeChemin(CheminDeElement(element), ajoute); }))
+                         [&](const QByteArray& element) { return SameHiddenPath(CheminDeElement(element), ajoute); }))
             elements.append(EchapperXmlOctets(ajoute.toUtf8()));
     }
     return elements;
@@ -85,31 +74,31 @@ void Window1::ChargerAppsMasquees()
 {
     appsMasquees.clear();
     appsMasqueesEnregistrees.clear();
-    const std::shared_ptr<const Lecture> lueAuDemarrage = std::exchange(lecturePreferences, nullptr);
+    std::optional<Lecture> lueAuDemarrage = std::exchange(lecturePreferences, std::nullopt);
     try {
         const QString chemin = CheminFichier(kIdentifiantFixe);
         // The settings loader's reading, when it was of this file and the
-        // file has not changed since: the file is read once at start.
-        const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin
-                             && lueAuDemarrage->etat != Lecture::Etat::Illisible && Inchangee(*lueAuDemarrage);
-        const std::shared_ptr<const Lecture> lecture =
-            reprise ? lueAuDemarrage : std::make_shared<const Lecture>(LirePreferences(chemin));
-        switch (lecture->etat) {
+        // file has not changed since: the file is read once at start, and
+        // one that could not be read (past its bound, say) is not read again
+        // only to fail the same way.
+        const bool reprise = lueAuDemarrage && lueAuDemarrage->chemin == chemin && Inchangee(*lueAuDemarrage);
+        const Lecture lecture = reprise ? std::move(*lueAuDemarrage) : LirePreferences(chemin);
+        switch (lecture.etat) {
         case Lecture::Etat::Absente:
             SauvegarderAppsMasquees();
             return;
         case Lecture::Etat::Illisible:
-            throw IOError(lecture->erreur, EIO);
+            throw IOError(lecture.erreur, EIO);
         case Lecture::Etat::Lue:
-            if (!lecture->erreurListe.isEmpty())
-                throw IOError(lecture->erreurListe, EINVAL);
-            if (lecture->appsMasquees)
-                appsMasquees = *lecture->appsMasquees;
+            if (!lecture.erreurListe.isEmpty())
+                throw IOError(lecture.erreurListe, EINVAL);
+            if (lecture.appsMasquees)
+                appsMasquees = *lecture.appsMasquees;
             appsMasqueesEnregistrees = appsMasquees;
             return;
         }
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur chargement apps masquées: ") + messageDe(error));
+        SystemLogWrite(QStringLiteral("Erreur chargement apps masquées: ") + MessageOf(error));
     }
 }
 
@@ -143,6 +132,6 @@ void Window1::SauvegarderAppsMasquees()
         appsMasquees = enregistree;
         appsMasqueesEnregistrees = enregistree;
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + messageDe(error));
+        SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + MessageOf(error));
     }
 }

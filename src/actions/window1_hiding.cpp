@@ -2,6 +2,7 @@
 
 #include "actions/hidden_path_key.h"
 #include "catalogue/icon_rendering.h"
+#include "platform/core/file_stamp.h"
 #include "platform/desktop/keyboard_state.h"
 #include "platform/desktop/screen.h"
 #include "platform/system/file_items.h"
@@ -11,11 +12,11 @@
 #include "widgets/menu_check_mark.h"
 
 #include <QAction>
-#include <QFile>
+#include <QFileInfo>
 #include <QPair>
 #include <QSet>
 #include <algorithm>
-#include <sys/stat.h>
+#include <optional>
 
 // Hiding and unhiding an application, and the view of the hidden ones. The
 // launcher's list is what hides an application; the file manager's hidden
@@ -25,16 +26,11 @@ namespace {
 
 constexpr qint64 kViewAll = 0;
 
-bool memeChemin(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // Removes the last item whose path is `chemin`, if any.
 void retirerDernier(AppList& liste, const QString& chemin)
 {
     for (auto it = liste.rbegin(); it != liste.rend(); ++it) {
-        if (*it && memeChemin((*it)->chemin, chemin)) {
+        if (*it && SameHiddenPath((*it)->chemin, chemin)) {
             liste.erase(std::next(it).base());
             return;
         }
@@ -73,7 +69,7 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 {
     const QString chemin = app->chemin;
     for (qsizetype i = appsMasquees.size() - 1; i >= 0; --i) {
-        if (memeChemin(appsMasquees.at(i), chemin)) {
+        if (SameHiddenPath(appsMasquees.at(i), chemin)) {
             appsMasquees.removeAt(i);
             break;
         }
@@ -83,7 +79,7 @@ void Window1::DemasquerApplication(const AppInfoRef& app)
 
     // An application hidden before start-up is not in the catalogue yet.
     const bool catalogue = std::any_of(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),
-                                       [&](const AppInfoRef& record) { return memeChemin(record->chemin, chemin); });
+                                       [&](const AppInfoRef& record) { return SameHiddenPath(record->chemin, chemin); });
     if (!catalogue) {
         toutesLesAppsOriginales.push_back(app);
         std::stable_sort(toutesLesAppsOriginales.begin(), toutesLesAppsOriginales.end(),
@@ -105,12 +101,13 @@ void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
     QSet<QPair<quint64, quint64>> shownBundles;
     for (const QString& chemin : chemins) {
         // A bundle gone since it was hidden stays listed but is not shown.
-        struct stat status {};
-        if (!chemin.endsWith(QLatin1String(".app"), Qt::CaseInsensitive)
-            || ::stat(QFile::encodeName(chemin).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        if (!NommeCommeBundle(chemin) || !QFileInfo(chemin).isDir())
+            continue;
+        const std::optional<platform::FileStamp> stamp = platform::StampOf(chemin);
+        if (!stamp)
             continue;
         const QString key = HiddenPathKey(chemin);
-        const QPair<quint64, quint64> bundle(status.st_dev, status.st_ino);
+        const QPair<quint64, quint64> bundle(stamp->device, stamp->inode);
         if (shownPaths.contains(key) || shownBundles.contains(bundle))
             continue;
         shownPaths.insert(key);

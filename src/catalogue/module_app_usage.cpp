@@ -43,12 +43,6 @@ int columnIndex(sqlite3_stmt* statement, const char* name)
     return -1;
 }
 
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
-}
-
 // A database is anyone's file: a view may make the query run for ever or
 // return rows without end. The query is stopped by the work it has done,
 // in steps of SQLite's machine, rather than by the time it took: a cold or
@@ -155,7 +149,7 @@ bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
             failure = QStringLiteral("plus de %1 lignes").arg(kMaxRows);
             break;
         }
-        const QString bundleId = columnText(statement, bundleColumn);
+        const QString bundleId = QString::fromUtf8(ColumnBytes(statement, bundleColumn));
         if (bundleId.contains(QLatin1Char('.')))
             counts.insert(bundleId, sqlite3_column_int64(statement, countColumn));
     }

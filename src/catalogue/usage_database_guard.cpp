@@ -42,13 +42,13 @@ bool eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt
     return step == SQLITE_DONE;
 }
 
-QByteArray columnText(sqlite3_stmt* statement, int column)
+} // namespace
+
+QByteArray ColumnBytes(sqlite3_stmt* statement, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? QByteArray(text, sqlite3_column_bytes(statement, column)) : QByteArray();
 }
-
-} // namespace
 
 void GuardUsageConnection(sqlite3* db)
 {
@@ -74,7 +74,7 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
     QByteArray kind;
     if (!eachRow(
             db, "SELECT type FROM pragma_table_list('ZOBJECT') WHERE type != 'table'",
-            [&](sqlite3_stmt* row) { kind = columnText(row, 0); }, failure))
+            [&](sqlite3_stmt* row) { kind = ColumnBytes(row, 0); }, failure))
         return false;
     if (!kind.isEmpty()) {
         failure = QStringLiteral("ZOBJECT n'est pas une table (%1)").arg(QString::fromLatin1(kind.left(16)));
@@ -85,7 +85,7 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
             db, "SELECT name FROM pragma_table_xinfo('ZOBJECT') WHERE hidden != 0",
             [&](sqlite3_stmt* row) {
                 for (const char* column : kColumnsRead) {
-                    if (qstricmp(columnText(row, 0).constData(), column) == 0)
+                    if (qstricmp(ColumnBytes(row, 0).constData(), column) == 0)
                         computed = QString::fromLatin1(column);
                 }
             },

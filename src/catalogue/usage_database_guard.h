@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // What one step of SQLite's machine may cost while the usage query runs. The
 // query's budget counts steps, and the file's schema decides what a step
@@ -22,5 +24,9 @@ void GuardUsageConnection(sqlite3* db);
 // what a bundle identifier needs. A missing table or column is left for the
 // count to report.
 bool AcceptEventTable(sqlite3* db, QString& failure);
+
+// A column of the statement's current row as text, its bytes as SQLite gives
+// them (UTF-8 or not); empty for NULL.
+QByteArray ColumnBytes(sqlite3_stmt* statement, int column);
 
 } // namespace ModuleAppUsage

@@ -53,8 +53,7 @@ QString bundleToScan(platform::FileItems& items, const QString& listed)
             return QString();
         }
         const QFileInfo child(resolved);
-        if (!child.exists() || !child.isDir()
-            || !child.fileName().endsWith(QLatin1String(".app"), Qt::CaseInsensitive))
+        if (!child.exists() || !child.isDir() || !NommeCommeBundle(child.fileName()))
             return QString();
         return child.absoluteFilePath();
     } catch (const std::exception& error) {

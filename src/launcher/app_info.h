@@ -33,6 +33,13 @@ public:
 using AppInfoRef = std::shared_ptr<AppInfo>;
 using AppList = std::vector<AppInfoRef>;
 
+// Whether a path is named as an application bundle: its name ends in ".app",
+// in any case. The scan and the hidden view take only folders so named.
+inline bool NommeCommeBundle(const QString& chemin)
+{
+    return chemin.endsWith(QLatin1String(".app"), Qt::CaseInsensitive);
+}
+
 // Application type codes of AppInfo::typeApp.
 enum AppType : qint64 {
     kTypeNone = 0,

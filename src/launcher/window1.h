@@ -3,6 +3,7 @@
 #include "launcher/app_info.h"
 #include "platform/core/color.h"
 #include "platform/core/picture.h"
+#include "preferences/preferences_reading.h"
 
 #include <QPointer>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,6 @@ class QKeySequence;
 class QMenu;
 class QPainter;
 class QTimer;
-namespace preferences {
-struct Lecture;
-}
 
 // The launcher window: the program's one main window and the owner of the
 // state every subsystem shares. Its operations are defined in the folder of
@@ -64,7 +63,7 @@ private:
     QStringList appsMasqueesEnregistrees;
     // The preferences file as the settings loader read it at start, which
     // the hidden list's loader takes over while the file has not changed.
-    std::shared_ptr<const preferences::Lecture> lecturePreferences;
+    std::optional<preferences::Lecture> lecturePreferences;
     // The hashes of appsMasquees' entries folded for EstAppMasquee, sorted,
     // each with its entry's index, and the list they were made from: it
     // shares appsMasquees' data until any change detaches one.

@@ -29,11 +29,6 @@ QString CheminFichier(const QString& identifiant)
     return platform::use<platform::PreferencesFolder>().path() + QLatin1Char('/') + nom + QStringLiteral(".plist");
 }
 
-QString EchapperXml(const QString& texte)
-{
-    return QString::fromUtf8(EchapperXmlOctets(texte.toUtf8()));
-}
-
 QByteArray EchapperXmlOctets(QByteArrayView octets)
 {
     QByteArray resultat;
@@ -111,18 +106,9 @@ QString LigneBooleen(bool valeur)
     return valeur ? QStringLiteral("  <true/>\n") : QStringLiteral("  <false/>\n");
 }
 
-QString LigneChaine(const QString& texte)
+QByteArray LigneChaine(QByteArrayView octets)
 {
-    return QStringLiteral("  <string>") + EchapperXml(texte) + QStringLiteral("</string>\n");
-}
-
-QString EntreeAppsMasquees(const QStringList& chemins)
-{
-    QList<QByteArray> elements;
-    elements.reserve(chemins.size());
-    for (const QString& chemin : chemins)
-        elements.append(EchapperXmlOctets(chemin.toUtf8()));
-    return QString::fromUtf8(EntreeAppsMasqueesBrute(elements));
+    return "  <string>" + EchapperXmlOctets(octets) + "</string>\n";
 }
 
 QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant, QByteArrayView apres)

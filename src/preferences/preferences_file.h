@@ -18,11 +18,10 @@ namespace preferences {
 QString CheminFichier(const QString& identifiant);
 
 // Element text: "&", "<" and ">" become entities, so that a path holding them
-// keeps the document well-formed. A text without them is unchanged.
-QString EchapperXml(const QString& texte);
-// The same over bytes, which need not be UTF-8: every other byte is kept.
+// keeps the document well-formed. The bytes need not be UTF-8: every other
+// byte is kept, and a text without the three is unchanged.
 QByteArray EchapperXmlOctets(QByteArrayView octets);
-// The reverse, for the three entities EchapperXml writes.
+// The reverse, for the three entities EchapperXmlOctets writes.
 QString DesechapperXml(const QString& texte);
 
 // The first four lines of the document (XML declaration, document type,
@@ -32,12 +31,11 @@ QString LigneCle(const QString& cle);       // "  <key>CLE</key>\n"
 QString LigneEntier(qint64 valeur);        // "  <integer>N</integer>\n"
 QString LigneReel(double valeur);          // "  <real>N</real>\n", shortest exact text
 QString LigneBooleen(bool valeur);         // "  <true/>\n" or "  <false/>\n"
-QString LigneChaine(const QString& texte); // "  <string>TEXT</string>\n", escaped
-// The AppsMasquees key and its array, one escaped string element per path.
-QString EntreeAppsMasquees(const QStringList& chemins);
-// The same from the elements' texts as they are to be written, unchanged,
-// between `avant` and `apres`: a whole document, built in one buffer of its
-// size (a list at the file's bound is megabytes).
+// "  <string>TEXT</string>\n", the bytes escaped, UTF-8 or not.
+QByteArray LigneChaine(QByteArrayView octets);
+// The AppsMasquees key and its array, from the elements' texts as they are to
+// be written, unchanged, between `avant` and `apres`: a whole document, built
+// in one buffer of its size (a list at the file's bound is megabytes).
 QByteArray EntreeAppsMasqueesBrute(const QList<QByteArray>& elements, QByteArrayView avant = {},
                                    QByteArrayView apres = {});
 

@@ -28,12 +28,25 @@ std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& oc
                                                             std::optional<platform::ValueForm> forme)
 {
     QStringList cles;
-    for (const Cle& cle : kClesReglages) {
-        if (forme)
+    if (forme) {
+        for (const Cle& cle : kClesReglages)
             cles.append(cle.nom);
     }
     const QString liste = platform::IsBinaryPropertyList(octets) ? QString(kCleAppsMasquees) : QString();
     return platform::ReadPreferencesValues(octets, cles, forme.value_or(platform::ValueForm::Stored), liste);
+}
+
+std::optional<ElementsBruts> ElementsAppsMasquees(const QByteArray& octets,
+                                                  const std::optional<platform::PreferencesValues>& valeurs)
+{
+    if (!platform::IsBinaryPropertyList(octets)) {
+        if (std::optional<QList<QByteArrayView>> elements = TrouverAppsMasqueesBrutes(octets))
+            return ElementsBruts{std::move(*elements), true};
+        return std::nullopt;
+    }
+    if (!valeurs || !valeurs->strings)
+        return std::nullopt;
+    return ElementsBruts{QList<QByteArrayView>(valeurs->strings->cbegin(), valeurs->strings->cend()), false};
 }
 
 Lecture LirePreferences(const QString& chemin)
@@ -69,16 +82,13 @@ Lecture LirePreferences(const QString& chemin)
             lecture.reponses[i] = trouvee->printed;
     }
 
-    if (!binaire) {
-        if (const std::optional<QList<QByteArrayView>> elements = TrouverAppsMasqueesBrutes(*octets))
-            lecture.appsMasquees = CheminsDeElements(*elements);
-    } else if (valeurs && valeurs->strings) {
+    if (const std::optional<ElementsBruts> liste = ElementsAppsMasquees(*octets, valeurs)) {
         QStringList chemins;
-        chemins.reserve(valeurs->strings->size());
-        for (const QByteArray& chaine : std::as_const(*valeurs->strings))
-            chemins.append(QString::fromUtf8(chaine));
-        lecture.appsMasquees = chemins;
-    } else if (!valeurs) {
+        chemins.reserve(liste->elements.size());
+        for (const QByteArrayView element : liste->elements)
+            chemins.append(liste->echappes ? CheminDeElement(element) : QString::fromUtf8(element));
+        lecture.appsMasquees = std::move(chemins);
+    } else if (binaire && !valeurs) {
         lecture.erreurListe = lecture.erreur;
     }
     return lecture;
@@ -86,6 +96,9 @@ Lecture LirePreferences(const QString& chemin)
 
 bool Inchangee(const Lecture& lecture)
 {
+    // What could not even be opened has no stamp to compare: it may be gone.
+    if (lecture.etat == Lecture::Etat::Illisible && !lecture.empreinte)
+        return false;
     return platform::StampOf(lecture.chemin) == lecture.empreinte;
 }
 

@@ -4,6 +4,8 @@
 #include "platform/property_lists/preferences_values.h"
 #include "preferences/preferences_keys.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -45,11 +47,23 @@ struct Lecture {
 std::optional<platform::PreferencesValues> ValeursDuFichier(const QByteArray& octets,
                                                             std::optional<platform::ValueForm> forme);
 
+// The hidden list's elements as the file holds them, views into `octets` or
+// into `valeurs` (ValeursDuFichier's answer for them): a text file's found by
+// the text scan, their entities kept (`echappes`); a binary list's strings
+// through the parser, as they are. Nothing when the file holds no such list,
+// or is a binary list that does not parse.
+struct ElementsBruts {
+    QList<QByteArrayView> elements;
+    bool echappes = false;
+};
+std::optional<ElementsBruts> ElementsAppsMasquees(const QByteArray& octets,
+                                                  const std::optional<platform::PreferencesValues>& valeurs);
+
 // Reads the file at `chemin`; never raises.
 Lecture LirePreferences(const QString& chemin);
 
 // Whether the file is still the one the reading found (or still missing),
-// told without opening it.
+// told without opening it; never for something the reading could not open.
 bool Inchangee(const Lecture& lecture);
 
 } // namespace preferences

@@ -29,7 +29,7 @@ QByteArray lignesValeur(const QString& chemin, const QString& cle, const StoredV
     case StoredValue::Kind::Boolean:
         return LigneBooleen(valeur.boolean).toUtf8();
     case StoredValue::Kind::String:
-        return "  <string>" + EchapperXmlOctets(valeur.bytes) + "</string>\n";
+        return LigneChaine(valeur.bytes);
     case StoredValue::Kind::Other:
         break;
     }
@@ -46,7 +46,6 @@ Contenu lireContenu(const QString& chemin, const std::optional<QByteArray>& octe
     if (!octets || SansContenu(*octets))
         return contenu;
     contenu.vide = false;
-    const bool binaire = platform::IsBinaryPropertyList(*octets);
     const std::optional<platform::PreferencesValues> valeurs =
         ValeursDuFichier(*octets, reprendreReglages ? std::optional(platform::ValueForm::Stored) : std::nullopt);
     if (!valeurs)
@@ -56,19 +55,11 @@ Contenu lireContenu(const QString& chemin, const std::optional<QByteArray>& octe
         if (const auto trouvee = valeurs->values.constFind(cle.nom); trouvee != valeurs->values.cend())
             contenu.reglages += LigneCle(cle.nom).toUtf8() + lignesValeur(chemin, cle.nom, *trouvee);
     }
-    if (!binaire) {
-        if (const std::optional<QList<QByteArrayView>> vues = TrouverAppsMasqueesBrutes(*octets)) {
-            QList<QByteArray> elements;
-            elements.reserve(vues->size());
-            for (const QByteArrayView vue : *vues)
-                elements.append(vue.toByteArray());
-            contenu.appsMasquees = std::move(elements);
-        }
-    } else if (valeurs->strings) {
+    if (const std::optional<ElementsBruts> liste = ElementsAppsMasquees(*octets, valeurs)) {
         QList<QByteArray> elements;
-        elements.reserve(valeurs->strings->size());
-        for (const QByteArray& chaine : *valeurs->strings)
-            elements.append(EchapperXmlOctets(chaine));
+        elements.reserve(liste->elements.size());
+        for (const QByteArrayView element : liste->elements)
+            elements.append(liste->echappes ? element.toByteArray() : EchapperXmlOctets(element));
         contenu.appsMasquees = std::move(elements);
     }
     return contenu;

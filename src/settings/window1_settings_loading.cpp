@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -98,10 +97,8 @@ QString Window1::GetBundleIdentifier()
 {
     try {
         return platform::use<platform::MainBundle>().identifier();
-    } catch (const MoxelError& error) {
-        SystemLogWrite(QStringLiteral("Erreur récupération Bundle ID: ") + error.message());
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur récupération Bundle ID: ") + QString::fromUtf8(error.what()));
+        SystemLogWrite(QStringLiteral("Erreur récupération Bundle ID: ") + MessageOf(error));
     }
     return QString();
 }
@@ -114,16 +111,12 @@ void Window1::ChargerConfiguration()
     ReglagesLanceur reglages = ReglagesLanceur::ParDefaut();
     lecturePreferences.reset();
     try {
-        const auto lecture = std::make_shared<const Lecture>(LirePreferences(CheminFichier(GetBundleIdentifier())));
-        lecturePreferences = lecture;
-        if (!lecture->erreur.isEmpty())
-            SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + lecture->erreur);
-        reglages = lireReglages(*lecture);
-    } catch (const MoxelError& error) {
-        SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + error.message());
-        reglages = ReglagesLanceur::ParDefaut();
+        const Lecture& lecture = lecturePreferences.emplace(LirePreferences(CheminFichier(GetBundleIdentifier())));
+        if (!lecture.erreur.isEmpty())
+            SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + lecture.erreur);
+        reglages = lireReglages(lecture);
     } catch (const std::exception& error) {
-        SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + QString::fromUtf8(error.what()));
+        SystemLogWrite(QStringLiteral("Erreur chargement configuration: ") + MessageOf(error));
         reglages = ReglagesLanceur::ParDefaut();
     }
     reglages.AppliquerA(*this);

@@ -8,6 +8,7 @@
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,11 +35,62 @@ protected:
         return ReglagesLanceur::Du(*window);
     }
 
+    void writePastTheBound()
+    {
+        preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
+        ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
+    }
+    void writeBinaryCutShort() { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); }
+
     PreferencesSandbox preferences;
     LogCapture log;
 };
 
+// A file the launcher cannot read: how to make it, and the reason the log
+// gives after its path.
+struct UnreadableFile {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+};
+
 const ReglagesLanceur kDefaults{5, 7, 14, kBlueDefault, 0, false, false, 30};
+
+// Counts the opens of one file from its construction on.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString& file) : watcher(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Closes watched too: the same event twice in a row is reported once.
+        if (watcher >= 0)
+            inotify_add_watch(watcher, QFile::encodeName(file).constData(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter()
+    {
+        if (watcher >= 0)
+            close(watcher);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // The opens since the last call; -1 when the file could not be watched.
+    int opens()
+    {
+        if (watcher < 0)
+            return -1;
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                count += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    int watcher;
+};
 
 TEST_F(SettingsLoading, NoFileGivesTheDefaultsWithoutRunningAQuery)
 {
@@ -79,28 +131,17 @@ TEST_F(SettingsLoading, AFileWithoutSettingsGivesTheDefaults)
 // the launcher starts with the defaults and says why in the log, once.
 TEST_F(SettingsLoading, AFileThatCannotBeReadGivesTheDefaultsAndIsSaidSo)
 {
-    const struct {
-        const char* what;
-        std::function<void()> make;
-        const char* reason;
-    } rows[] = {
+    const UnreadableFile rows[] = {
         {"a closing tag mistyped",
          [this] { preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integr>\n")); },
          ": n'est pas une liste de propriétés lisible"},
         {"bytes of no property list", [this] { preferences.write("garbage"); }, ": n'est pas une liste de propriétés lisible"},
-        {"a binary list cut short",
-         [this] { preferences.write(BinaryPlist({{"NombreLignes", plist_new_uint(9)}}).chopped(3)); },
-         ": n'est pas une liste de propriétés lisible"},
+        {"a binary list cut short", [this] { writeBinaryCutShort(); }, ": n'est pas une liste de propriétés lisible"},
         {"a binary list that expands past every bound", [this] { preferences.write(NestedBinaryPlist(100'000)); },
          ": n'est pas une liste de propriétés lisible"},
         {"a dictionary key with a NUL", [this] { preferences.write(NulKeyPlist()); },
          ": n'est pas une liste de propriétés lisible"},
-        {"a file past the bound",
-         [this] {
-             preferences.write(PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"));
-             ASSERT_TRUE(QFile(preferences.file()).resize(platform::kMaxPreferencesFileBytes + 1));
-         },
-         ": fichier trop volumineux"},
+        {"a file past the bound", [this] { writePastTheBound(); }, ": fichier trop volumineux"},
         {"a folder in its place", [this] { ASSERT_TRUE(QDir().mkpath(preferences.file())); },
          ": n'est pas un fichier ordinaire"},
         {"a pipe in its place",
@@ -240,27 +281,44 @@ TEST_F(SettingsLoading, AtStartTheFileIsOpenedOnceForEverySettingAndTheHiddenLis
                                        "  <key>NSSwitch1State</key>\n  <true/>\n"
                                        "  <key>AppsMasquees</key>\n  <array>\n"
                                        "    <string>/Applications/A.app</string>\n  </array>\n"));
-    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watcher, 0);
-    // Closes watched too: the same event twice in a row is reported once.
-    ASSERT_GE(inotify_add_watch(watcher, QFile::encodeName(preferences.file()).constData(), IN_OPEN | IN_CLOSE), 0);
+    OpenCounter counter(preferences.file());
 
     auto window = std::make_unique<Window1>();
     TestAccess::ChargerConfiguration(*window);
     TestAccess::ChargerAppsMasquees(*window);
 
-    int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + got; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
-            opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) ? 1 : 0;
-    }
-    close(watcher);
-    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(counter.opens(), 1);
     EXPECT_EQ(window->mNombreLignes, 9);
     EXPECT_TRUE(window->mNSSwitch1State);
     EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{"/Applications/A.app"});
     EXPECT_TRUE(log.lines.isEmpty());
+}
+
+// A file the settings loader could not read is not read again by the hidden
+// list's loader a moment later only to fail the same way; each says so.
+TEST_F(SettingsLoading, AtStartAFileThatCannotBeReadIsOpenedOnceAndEachLoaderSaysSo)
+{
+    const UnreadableFile rows[] = {
+        {"a file past the bound", [this] { writePastTheBound(); }, ": fichier trop volumineux"},
+        {"a binary list cut short", [this] { writeBinaryCutShort(); }, ": n'est pas une liste de propriétés lisible"},
+    };
+    for (const auto& row : rows) {
+        QFile::remove(preferences.file());
+        row.make();
+        log.lines.clear();
+        OpenCounter counter(preferences.file());
+
+        auto window = std::make_unique<Window1>();
+        TestAccess::ChargerConfiguration(*window);
+        TestAccess::ChargerAppsMasquees(*window);
+
+        EXPECT_EQ(counter.opens(), 1) << row.what;
+        EXPECT_EQ(log.lines, QStringList({"Erreur chargement configuration: " + preferences.file() + row.reason,
+                                          "Erreur chargement apps masquées: " + preferences.file() + row.reason}))
+            << row.what;
+        EXPECT_EQ(ReglagesLanceur::Du(*window), kDefaults) << row.what;
+        EXPECT_TRUE(TestAccess::appsMasquees(*window).isEmpty()) << row.what;
+    }
 }
 
 TEST_F(SettingsLoading, TheHiddenListIsReadAgainWhenTheFileChangedSinceTheSettings)
@@ -298,6 +356,20 @@ public:
 private:
     platform::ScopedService<platform::MainBundle> scope_;
 };
+
+// What the settings loader could not even open has no stamp to compare: gone
+// since, the hidden list finds no file, and makes it.
+TEST_F(SettingsLoading, TheHiddenListIsReadAgainWhenWhatCouldNotBeOpenedIsGone)
+{
+    ASSERT_TRUE(QDir().mkpath(preferences.file()));
+    auto window = std::make_unique<Window1>();
+    TestAccess::ChargerConfiguration(*window);
+    ASSERT_TRUE(QDir().rmdir(preferences.file()));
+    log.lines.clear();
+    TestAccess::ChargerAppsMasquees(*window);
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(preferences.file()).isFile());
+}
 
 TEST_F(SettingsLoading, TheBundleIdentifierNamesTheFileAndTheFixedOneStandsInForNone)
 {

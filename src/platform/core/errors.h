@@ -26,3 +26,11 @@ class IllegalCastError : public MoxelError { using MoxelError::MoxelError; };
 class NetworkError : public MoxelError { using MoxelError::MoxelError; };
 // Reading or writing a file failed.
 class IOError : public MoxelError { using MoxelError::MoxelError; };
+
+// The message of any failure: a MoxelError's own, else what() read as UTF-8.
+inline QString MessageOf(const std::exception& error)
+{
+    if (const auto* moxel = dynamic_cast<const MoxelError*>(&error))
+        return moxel->message();
+    return QString::fromUtf8(error.what());
+}

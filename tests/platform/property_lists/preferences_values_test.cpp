@@ -85,6 +85,29 @@ TEST(PreferencesValues, EachValueKeepsItsKindAndItsBytes)
     EXPECT_FALSE(notADictionary->strings);
 }
 
+// The printed and stored forms of one string agree: each ends at a NUL
+// inside it, as the defaults tool prints C text and no XML element holds one.
+TEST(PreferencesValues, AStringHoldingANulIsTakenUpToItInEachForm)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+    } rows[] = {
+        {"a UTF-16 string holding U+0000 in a binary list", NulStringPlist("K")},
+        {"an XML string holding a NUL byte",
+         QByteArray("<plist><dict><key>K</key><string>public.app-category.") + '\0'
+             + "games</string></dict></plist>"},
+    };
+    for (const auto& row : rows) {
+        const auto stored = ReadPreferencesValues(row.file, {"K"}, ValueForm::Stored);
+        const auto printed = ReadPreferencesValues(row.file, {"K"}, ValueForm::Printed);
+        ASSERT_TRUE(stored && printed) << row.what;
+        EXPECT_EQ(stored->values.value("K").kind, StoredValue::Kind::String) << row.what;
+        EXPECT_EQ(stored->values.value("K").bytes, "public.app-category.") << row.what;
+        EXPECT_EQ(printed->values.value("K").printed, QString("public.app-category.")) << row.what;
+    }
+}
+
 TEST(PreferencesValues, TheArraysStringsAreTakenAsStored)
 {
     plist_t list = plist_new_array();

@@ -12,7 +12,7 @@ namespace linux_impl {
 
 bool InfoPlistWithinBounds(const QByteArray& infoPlist)
 {
-    return infoPlist.size() <= kMaxInfoPlistBytes && PlistWithinLimits(infoPlist, kMaxInfoPlistNodes);
+    return infoPlist.size() <= kMaxInfoPlistBytes && PlistWithinLimits(infoPlist, PlistLimits{kMaxInfoPlistNodes});
 }
 
 BundleDeclarations ParseBundleDeclarations(const QByteArray& infoPlist)

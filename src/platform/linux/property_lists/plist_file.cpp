@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+#include <cstring>
 
 namespace platform::linux_impl {
 
@@ -34,12 +35,8 @@ QVariant toVariant(plist_t node, int depth)
         plist_get_real_val(node, &value);
         return value;
     }
-    case PLIST_STRING: {
-        // The pointer form: the copying getter aborts on a string holding a NUL.
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return QString::fromUtf8(text ? text : "", text ? qsizetype(length) : 0);
-    }
+    case PLIST_STRING:
+        return QString::fromUtf8(PlistStringBytes(node));
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* data = plist_get_data_ptr(node, &length);
@@ -88,6 +85,14 @@ QVariant toVariant(plist_t node, int depth)
 
 } // namespace
 
+QByteArrayView PlistStringBytes(plist_t node)
+{
+    // The pointer form: the copying getter aborts on a string holding a NUL.
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text ? QByteArrayView(text, qsizetype(strnlen(text, size_t(length)))) : QByteArrayView();
+}
+
 std::vector<plist_t> PlistArrayItems(plist_t array)
 {
     std::vector<plist_t> items;
@@ -107,11 +112,6 @@ std::vector<plist_t> PlistArrayItems(plist_t array)
     return items;
 }
 
-PlistNode ParsePlistNode(const QByteArray& bytes)
-{
-    return ParsePlistNode(bytes, PlistLimits{});
-}
-
 PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !PlistWithinLimits(bytes, limits))
@@ -123,12 +123,7 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits)
 
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes)
 {
-    return ParsePropertyList(bytes, PlistLimits{});
-}
-
-std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits)
-{
-    const PlistNode root = ParsePlistNode(bytes, limits);
+    const PlistNode root = ParsePlistNode(bytes);
     if (!root)
         return std::nullopt;
     return toVariant(root.get(), 0);

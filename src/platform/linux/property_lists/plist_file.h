@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -26,10 +27,9 @@ struct PlistFree {
 using PlistNode = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 
 // Parses a property list in XML or binary form into libplist's tree; none
-// when the bytes are not a property list or pass the limits of plist_limits.h.
-PlistNode ParsePlistNode(const QByteArray& bytes);
-// The same within other limits, for a kind of file with bounds of its own.
-PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits);
+// when the bytes are not a property list or pass the limits of plist_limits.h
+// (other ones for a kind of file with bounds of its own).
+PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits = {});
 
 // The items of an array node, in order; none for any other node. Read with
 // libplist's iterator: asking for an item by its index walks a parsed array
@@ -37,12 +37,17 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits);
 // of their number.
 std::vector<plist_t> PlistArrayItems(plist_t array);
 
+// A string node's bytes, UTF-8 or not, up to its first NUL: libplist may
+// keep one read from XML or UTF-16 inside the string's length (and not
+// every version copies what follows it), while the defaults tool prints a
+// string as C text and an XML element cannot hold it. A view into the node.
+QByteArrayView PlistStringBytes(plist_t node);
+
 // Parses a property list in XML or binary form. Dictionaries become
 // QVariantMap, arrays QVariantList, strings QString, integers qint64, reals
 // double, Booleans bool, dates QDateTime, data QByteArray and UIDs PlistUid.
 // Nothing when the bytes are not a property list.
 std::optional<QVariant> ParsePropertyList(const QByteArray& bytes);
-std::optional<QVariant> ParsePropertyList(const QByteArray& bytes, const PlistLimits& limits);
 // One node of a parsed tree and what it holds, in the same types.
 QVariant PlistNodeToVariant(plist_t node);
 

@@ -225,11 +225,6 @@ private:
 
 } // namespace
 
-bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes)
-{
-    return PlistWithinLimits(bytes, PlistLimits{maxNodes, kMaxPlistBytes});
-}
-
 bool PlistWithinLimits(const QByteArray& bytes, const PlistLimits& limits)
 {
     if (bytes.startsWith("bplist00"))

@@ -29,10 +29,9 @@ struct PlistLimits {
 };
 
 // Whether libplist may be handed these bytes: true when they stay within the
-// limits, with at most `maxNodes` nodes. Also refused: a binary list whose object table cannot be followed
+// limits. Also refused: a binary list whose object table cannot be followed
 // or whose references loop (libplist would refuse it as well), and one with
 // a dictionary key holding a NUL, on which libplist's key getter aborts.
-bool PlistWithinLimits(const QByteArray& bytes, qint64 maxNodes = kMaxPlistNodes);
-bool PlistWithinLimits(const QByteArray& bytes, const PlistLimits& limits);
+bool PlistWithinLimits(const QByteArray& bytes, const PlistLimits& limits = {});
 
 } // namespace platform::linux_impl

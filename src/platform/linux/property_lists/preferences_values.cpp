@@ -5,22 +5,11 @@
 #include "platform/linux/property_lists/plist_xml.h"
 #include "platform/system/preferences_folder.h"
 
-#include <cstring>
-
 namespace platform {
 
 namespace {
 
 using namespace linux_impl;
-
-// A string's bytes as libplist holds them: a string read from UTF-16 with a
-// NUL inside keeps its whole length but is copied only up to the NUL.
-QByteArray stringBytes(plist_t node)
-{
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(node, &length);
-    return text ? QByteArray(text, qsizetype(strnlen(text, size_t(length)))) : QByteArray();
-}
 
 // A settings value is a number, a Boolean or a short text: one of another
 // kind whose XML would pass this is not written back (nor printed by the
@@ -55,27 +44,22 @@ StoredValue storedValue(plist_t node)
 {
     StoredValue stored;
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
+    case PLIST_BOOLEAN:
         stored.kind = StoredValue::Kind::Boolean;
-        stored.boolean = value != 0;
+        stored.boolean = PlistNodeToVariant(node).toBool();
         break;
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
+    case PLIST_UINT:
         stored.kind = StoredValue::Kind::Integer;
-        stored.integer = qint64(value);
+        stored.integer = PlistNodeToVariant(node).toLongLong();
         break;
-    }
     case PLIST_REAL:
         stored.kind = StoredValue::Kind::Real;
-        plist_get_real_val(node, &stored.real);
+        stored.real = PlistNodeToVariant(node).toDouble();
         break;
     case PLIST_STRING:
+        // Not through the variant: the bytes are kept as stored, UTF-8 or not.
         stored.kind = StoredValue::Kind::String;
-        stored.bytes = stringBytes(node);
+        stored.bytes = PlistStringBytes(node).toByteArray();
         break;
     default:
         stored.bytes = elementXml(node);
@@ -108,7 +92,7 @@ std::optional<PreferencesValues> ReadPreferencesValues(const QByteArray& bytes, 
     QList<QByteArray> strings;
     for (const plist_t item : PlistArrayItems(array)) {
         if (plist_get_node_type(item) == PLIST_STRING)
-            strings.append(stringBytes(item));
+            strings.append(PlistStringBytes(item).toByteArray());
     }
     found.strings = std::move(strings);
     return found;

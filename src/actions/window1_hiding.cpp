@@ -12,7 +12,6 @@
 #include "widgets/menu_check_mark.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QPair>
 #include <QSet>
 #include <algorithm>
@@ -101,10 +100,10 @@ void Window1::AfficherAppsDepuisChemins(const QStringList& chemins)
     QSet<QPair<quint64, quint64>> shownBundles;
     for (const QString& chemin : chemins) {
         // A bundle gone since it was hidden stays listed but is not shown.
-        if (!NommeCommeBundle(chemin) || !QFileInfo(chemin).isDir())
+        if (!NommeCommeBundle(chemin))
             continue;
         const std::optional<platform::FileStamp> stamp = platform::StampOf(chemin);
-        if (!stamp)
+        if (!stamp || !stamp->folder)
             continue;
         const QString key = HiddenPathKey(chemin);
         const QPair<quint64, quint64> bundle(stamp->device, stamp->inode);

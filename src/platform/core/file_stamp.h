@@ -17,6 +17,7 @@ struct FileStamp {
     qint64 size = 0;
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
+    bool folder = false; // what the path leads to is a folder
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

@@ -64,18 +64,10 @@ QVariant toVariant(plist_t node, int depth)
     }
     case PLIST_DICT: {
         QVariantMap map;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
-                break;
+        ForEachPlistDictItem(node, [&map, depth](const char* key, plist_t value) {
             map.insert(QString::fromUtf8(key), toVariant(value, depth + 1));
-            free(key);
-        }
-        free(it);
+            return true;
+        });
         return map;
     }
     default:

@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,28 @@ PlistNode ParsePlistNode(const QByteArray& bytes, const PlistLimits& limits = {}
 // from its start, so reading every item that way takes time in the square
 // of their number.
 std::vector<plist_t> PlistArrayItems(plist_t array);
+
+// Hands each entry of a dictionary node to `visit(key, value)` in order
+// until it returns false; the key lives only for the call.
+template <typename Visit>
+void ForEachPlistDictItem(plist_t dict, Visit visit)
+{
+    if (plist_get_node_type(dict) != PLIST_DICT)
+        return;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(dict, &it);
+    const std::unique_ptr<void, decltype(&free)> iterator(it, &free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, it, &key, &value);
+        if (!key)
+            return;
+        const std::unique_ptr<char, decltype(&free)> owned(key, &free);
+        if (!visit(static_cast<const char*>(key), value))
+            return;
+    }
+}
 
 // A string node's bytes, UTF-8 or not, up to its first NUL: libplist may
 // keep one read from XML or UTF-16 inside the string's length (and not

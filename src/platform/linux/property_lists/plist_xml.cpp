@@ -35,19 +35,13 @@ qint64 xmlBytes(plist_t node, int depth, qint64 limit)
         }
         return total;
     case PLIST_DICT: {
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        while (total <= limit) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
-                break;
+        if (total > limit)
+            return total;
+        ForEachPlistDictItem(node, [&total, depth, limit](const char* key, plist_t value) {
             total += depth + 1 + 32 + 6 * qint64(std::strlen(key));
-            free(key);
             total += xmlBytes(value, depth + 1, limit);
-        }
-        free(it);
+            return total <= limit;
+        });
         return total;
     }
     default:

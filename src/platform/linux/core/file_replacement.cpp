@@ -266,7 +266,8 @@ public:
         fd_ = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
             return;
-        const QDeadlineTimer deadline(kUpdateLockWaitMs);
+        // Precise: the whole wait, where a coarse deadline may end a twentieth early.
+        const QDeadlineTimer deadline(kUpdateLockWaitMs, Qt::PreciseTimer);
         int failure = 0;
         for (;;) {
             if (flock(fd_, LOCK_EX | LOCK_NB) == 0)

@@ -28,6 +28,15 @@ TEST(SystemLog, ALineIsWrittenAsOneWithItsControlCharactersEscaped)
         {"accents, symbols and the replacement character of a name not UTF-8, as they are",
          QStringLiteral("⚠️ Élément ignoré: Café \uFFFD.app - « œuvre » ©"),
          QStringLiteral("⚠️ Élément ignoré: Café \uFFFD.app - « œuvre » ©")},
+        {"a right-to-left override, which would show the name Evil, RLO, gnp.exe as Evilexe.png",
+         QStringLiteral("Evil\u202egnp.exe"), QStringLiteral("Evil\\u202egnp.exe")},
+        {"every format control that reorders or hides text, each escaped",
+         QStringLiteral("\u061c\u200b\u200c\u200d\u200e\u200f\u202a\u202b\u202c\u202d\u2060\u2064\u2066\u2069\ufeff"),
+         QStringLiteral("\\u061c\\u200b\\u200c\\u200d\\u200e\\u200f\\u202a\\u202b\\u202c\\u202d\\u2060\\u2064\\u2066"
+                        "\\u2069\\ufeff")},
+        {"the characters just outside those ranges, as they are",
+         QStringLiteral("\u061b\u061d\u200a\u2010\u202f\u205f\u206a\ufefe"),
+         QStringLiteral("\u061b\u061d\u200a\u2010\u202f\u205f\u206a\ufefe")},
         {"no-break and wide spaces, as they are", QStringLiteral("a\u00a0b\u3000c"), QStringLiteral("a\u00a0b\u3000c")},
     };
     for (const auto& row : rows)

@@ -6,9 +6,17 @@ namespace platform::linux_impl {
 
 namespace {
 
+// The Unicode format controls that reorder or hide text: a name holding a
+// right-to-left override would read as another name in a viewer.
+bool reordersOrHides(char16_t c)
+{
+    return c == 0x061c || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2060 && c <= 0x2069) || c == 0xfeff;
+}
+
 bool needsEscape(char16_t c)
 {
-    return c < 0x20 || c == '\\' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || c == '\\' || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 || reordersOrHides(c);
 }
 
 } // namespace

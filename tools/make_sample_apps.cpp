@@ -169,7 +169,10 @@ int main(int argc, char** argv)
     // An alias: the scan lists the bundle it points to, kept outside the two folders.
     const QString extras = root.filePath(QStringLiteral("Extras"));
     ok = write(extras, specOf({"Outil Lointain.app", "developer-tools", false, false})) && ok;
-    ok = QFile::link(extras + QStringLiteral("/Outil Lointain.app"), applications + QStringLiteral("/Raccourci.app")) && ok;
+    // Relative to the link's own folder, so that it holds whatever folder
+    // the tool ran in, and when the tree moves.
+    ok = QFile::link(QStringLiteral("../Extras/Outil Lointain.app"), applications + QStringLiteral("/Raccourci.app"))
+         && ok;
 
     std::printf("%d bundles written under %s\n", g_written, qPrintable(root.absolutePath()));
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "support/qt_print.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,4 +88,9 @@ TEST(MakeSampleApps, WritesTheTreeIntoTheFolderItIsGiven)
     const QString root = folder.filePath(QStringLiteral("samples"));
     EXPECT_TRUE(QDir(root).exists(QStringLiteral("System/Applications/Calculatrice.app/Contents/Info.plist")));
     EXPECT_TRUE(QDir(root).exists(QStringLiteral("Applications/Atelier Photo.app/Contents/Info.plist")));
+    // The alias reaches its bundle although the folder was given relative to
+    // where the tool ran; the broken link is the one meant to be broken.
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Applications/Raccourci.app/Contents/Info.plist")).isFile());
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Applications/Disparu.app")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Applications/Disparu.app")));
 }

@@ -1,12 +1,13 @@
-// Writes a sample applications tree under the folder given as the first
-// argument: System/Applications and Applications, about forty bundles with
-// icons, categories, store receipts, and the odd items a real folder holds.
-// Run the launcher on it with MOXEL_SYSTEM_ROOT set to that folder.
+// Writes a sample applications tree under the folder given as its argument:
+// System/Applications and Applications, about forty bundles with icons,
+// categories, store receipts, and the odd items a real folder holds. Run the
+// launcher on it with MOXEL_SYSTEM_ROOT set to that folder.
 
 #include "sample_bundles/sample_bundles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -110,15 +111,43 @@ bool write(const QString& folder, const BundleSpec& sample)
     return true;
 }
 
+const char kUsage[] =
+    "usage: make_sample_apps ROOT\n"
+    "Writes about forty sample application bundles under ROOT (made if missing):\n"
+    "ROOT/System/Applications, ROOT/Applications, and an alias's target in\n"
+    "ROOT/Extras. Run the launcher on them with MOXEL_SYSTEM_ROOT=ROOT.\n"
+    "A folder whose name starts with '-' is given as ./-NAME.\n"
+    "  -h, --help  print this and write nothing\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample_apps ROOT\n");
+    // Every argument is looked at before anything is written: an option is
+    // never taken for the folder to write into.
+    bool help = false;
+    bool unknownOption = false;
+    QStringList folders;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "--help") {
+            help = true;
+        } else if (argument.startsWith('-')) {
+            std::fprintf(stderr, "make_sample_apps: unknown option %s\n", argv[i]);
+            unknownOption = true;
+        } else {
+            folders.append(QString::fromLocal8Bit(argument));
+        }
+    }
+    if (help && !unknownOption) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (unknownOption || folders.size() != 1) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const QDir root(QString::fromLocal8Bit(argv[1]));
+    const QDir root(folders.front());
     const QString system = root.filePath(QStringLiteral("System/Applications"));
     const QString applications = root.filePath(QStringLiteral("Applications"));
     bool ok = QDir().mkpath(system) && QDir().mkpath(applications);
@@ -140,7 +169,10 @@ int main(int argc, char** argv)
     // An alias: the scan lists the bundle it points to, kept outside the two folders.
     const QString extras = root.filePath(QStringLiteral("Extras"));
     ok = write(extras, specOf({"Outil Lointain.app", "developer-tools", false, false})) && ok;
-    ok = QFile::link(extras + QStringLiteral("/Outil Lointain.app"), applications + QStringLiteral("/Raccourci.app")) && ok;
+    // Relative to the link's own folder, so that it holds whatever folder
+    // the tool ran in, and when the tree moves.
+    ok = QFile::link(QStringLiteral("../Extras/Outil Lointain.app"), applications + QStringLiteral("/Raccourci.app"))
+         && ok;
 
     std::printf("%d bundles written under %s\n", g_written, qPrintable(root.absolutePath()));
     return ok ? 0 : 1;

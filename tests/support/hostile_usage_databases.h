@@ -49,8 +49,9 @@ inline quint16 CellCount(const QByteArray& file, int page)
 // ZOBJECT is a chain of `levels` interior pages, each pointing its 510
 // children at the next, down to one full leaf of events of 2001, older than
 // any period: the count walks that leaf 510^levels times, more steps than
-// any bound, without a row to keep. SQLite checks neither that a page has
-// one parent nor that it is met once in a walk. Empty on failure.
+// any bound, without a row to keep. SQLite's reads check neither that a
+// page has one parent nor that a walk meets it once (its integrity check
+// does). Empty on failure.
 inline QByteArray UsageTableOfPagesPointingOnward(int pages = 96, int levels = 4)
 {
     using namespace detail;

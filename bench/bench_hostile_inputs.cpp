@@ -23,7 +23,8 @@
 //    8 MB of distinct application paths that name nothing, beside every
 //    bundle listed once; the most-used view over a usage history whose
 //    ZOBJECT is a view matching a long pattern against a long text per row,
-//    beside fifty launches of every bundle.
+//    and over 384 KB of table pages walked without end, declared 20 GB by a
+//    sparse tail, beside fifty launches of every bundle.
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -34,6 +35,7 @@
 #include "preferences/preferences_file.h"
 #include "preferences/preferences_keys.h"
 #include "support/hostile_bundles.h"
+#include "support/hostile_usage_databases.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -249,6 +251,14 @@ const ViewShape kViewShapes[] = {
      [](const QString& root, const QString& home) {
          return WriteUsageDatabase(home, hostile_bundles::UsageViewMatchingLongPatterns(BenchIdentifiers(root),
                                                                                        MinuteAgoInUsageTime()));
+     }},
+    // 384 KB of table pages each pointing hundreds of times at the next, a
+    // walk without end, declared 20 GB by a sparse tail that takes no room.
+    {"most used: looping pages declared 20 GB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+         return sample_bundles::WriteFile(path, hostile_usage::UsageTableOfPagesPointingOnward())
+                && QFile(path).resize(20LL * 1024 * 1024 * 1024);
      }},
 };
 

@@ -49,15 +49,24 @@ int columnIndex(sqlite3_stmt* statement, const char* name)
 // busy disk slows a real history down, never adds to its steps. Counting a
 // history takes under 20 steps an event and an event holds 50 bytes at the
 // least, so one step a byte of the file is several times what a real
-// database needs (a million events, 600 MB: 4.5 million steps), while a
-// small hostile file stops within the base, a few hundredths of a second
-// of work. The clock bound, in microseconds, only meets a file whose pages
-// come slowly: a real million events over 90 days took 10.4 s from a cold
-// page cache, so a disk several times slower still reads them whole. The
-// query also stops past this many rows. What one step may cost is bounded
-// apart (usage_database_guard.h).
+// database needs (a million events, 600 MB: 4.5 million steps; the tests'
+// real databases take 23 steps for 348 KB without a usage event and 345
+// for 245 KB with eleven), while a small hostile file stops within the
+// base, a few hundredths of a second of work. A byte counts when the file
+// holds it on the disk: a sparse file declares gigabytes it never wrote,
+// for nothing (384 KB of table pages each pointing hundreds of times at the
+// next, declared 20 GB, were allowed twenty billion steps and stopped only
+// by the clock), whereas its blocks are had only by writing them. The holes
+// SQLite might read are zeros, pages it finds empty or corrupt at once. A
+// file system that compresses counts fewer blocks than bytes: a tenth of a
+// real history's bytes is still ten times the steps it takes. The clock
+// bound, in microseconds, only meets a file whose pages come slowly: a real
+// million events over 90 days took 10.4 s from a cold page cache, so a disk
+// several times slower still reads them whole. The query also stops past
+// this many rows. What one step may cost is bounded apart
+// (usage_database_guard.h).
 constexpr qint64 kBaseSteps = 1'000'000;
-constexpr qint64 kStepsPerFileByte = 1;
+constexpr qint64 kStepsPerHeldByte = 1;
 constexpr qint64 kQueryBudget = 60'000'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
@@ -87,14 +96,29 @@ int openWithoutWaiting(const char* path, int flags, int mode)
     return fd;
 }
 
+// Where the fstat SQLite makes while sizing the main database is copied;
+// null the rest of the time.
+thread_local struct stat* sizedFile = nullptr;
+
+// Every fstat of SQLite: the file size SQLite reads comes with the blocks
+// of the very file it opened, which no look at the path could promise.
+int fstatNoted(int fd, struct stat* status)
+{
+    const int result = ::fstat(fd, status);
+    if (result == 0 && sizedFile)
+        *sizedFile = *status;
+    return result;
+}
+
 // Once, before the first database is opened.
-bool useOpenWithoutWaiting()
+bool useOwnSystemCalls()
 {
     static const bool installed = [] {
         sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
         return vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall
                && vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openWithoutWaiting))
-                      == SQLITE_OK;
+                      == SQLITE_OK
+               && vfs->xSetSystemCall(vfs, "fstat", reinterpret_cast<sqlite3_syscall_ptr>(&fstatNoted)) == SQLITE_OK;
     }();
     return installed;
 }
@@ -111,15 +135,18 @@ int pastBounds(void* state)
     return --bounds->turnsLeft < 0 || platform::use<platform::Clock>().microseconds() > bounds->deadline ? 1 : 0;
 }
 
-// The size of the file SQLite opened as the main database; 0 when unknown.
+// The bytes the file SQLite opened as the main database holds: its size,
+// or its allocated blocks when fewer; 0 when unknown.
 qint64 databaseBytes(sqlite3* db)
 {
     sqlite3_file* file = nullptr;
     sqlite3_int64 bytes = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
-        return 0;
-    return qint64(bytes);
+    struct stat status {};
+    sizedFile = &status;
+    const bool sized = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+                       && file->pMethods && file->pMethods->xFileSize(file, &bytes) == SQLITE_OK;
+    sizedFile = nullptr;
+    return sized ? std::min(qint64(bytes), qint64(status.st_blocks) * 512) : 0;
 }
 
 bool begin(sqlite3* db, QString& failure)
@@ -190,8 +217,8 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
     UsageCounts counts;
     sqlite3_hard_heap_limit64(kMaxHeapBytes);
     sqlite3* db = nullptr;
-    if (!useOpenWithoutWaiting()) {
-        SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("ouverture sans attente indisponible"));
+    if (!useOwnSystemCalls()) {
+        SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("appels système de SQLite non remplaçables"));
         return counts;
     }
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -201,7 +228,7 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         return counts;
     }
     QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
-                       (kBaseSteps + kStepsPerFileByte * databaseBytes(db)) / kProgressSteps};
+                       (kBaseSteps + kStepsPerHeldByte * databaseBytes(db)) / kProgressSteps};
     sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
     GuardUsageConnection(db);
     // One read transaction: the count runs on the very schema that was checked.

@@ -3,6 +3,7 @@
 #include "support/child_within.h"
 #include "support/doubles.h"
 #include "support/hostile_bundles.h"
+#include "support/hostile_usage_databases.h"
 #include "support/unreadable_files.h"
 #include "support/shared_file_list_fixtures.h"
 
@@ -273,6 +274,62 @@ TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsStopsByItsWorkWhateverTh
         },
         std::chrono::seconds(10));
     EXPECT_EQ(status, std::optional(0)) << (status ? "" : "the query ran on");
+}
+
+struct StepCount {
+    qint64 steps = 0;
+    qint64 limit = 0;
+};
+
+int countThousandSteps(void* state)
+{
+    auto* count = static_cast<StepCount*>(state);
+    count->steps += 1000;
+    return count->steps >= count->limit ? 1 : 0;
+}
+
+// Steps of SQLite's machine the bare count takes on `path`, counted by
+// thousands, up to `limit`.
+qint64 countingSteps(const QString& path, qint64 limit)
+{
+    sqlite3* db = nullptr;
+    StepCount count{0, limit};
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_progress_handler(db, 1000, countThousandSteps, &count);
+        sqlite3_exec(db, ModuleAppUsage::UsageQuery(0.0).toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    return count.steps;
+}
+
+TEST(UsageStatistics, AFileIsAllowedTheStepsOfTheBytesItHoldsNotOfTheSizeItDeclares)
+{
+    // 384 KB of table pages that the count walks without end, as written and
+    // declared twenty gigabytes that take no more room on the disk.
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const QByteArray walk = hostile_usage::UsageTableOfPagesPointingOnward();
+    ASSERT_FALSE(walk.isEmpty());
+    WriteFile(path, walk);
+    ASSERT_GE(countingSteps(path, 20'000'000), 20'000'000) << "the count came to an end";
+    const struct {
+        const char* what;
+        qint64 declared;
+    } rows[] = {{"as written", walk.size()}, {"declared 20 GB, sparse", 20LL * 1024 * 1024 * 1024}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(QFile(path).resize(row.declared)) << row.what;
+        struct stat status {};
+        ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0);
+        ASSERT_LT(status.st_blocks * 512, 1024 * 1024) << "the temporary folder holds no sparse file";
+        // Every reading is a turn of the query's steps, a tenth of a second
+        // on this clock: stopped by its steps, the query reads it fewer times
+        // than a minute takes.
+        TickingClock clock;
+        LogCapture log;
+        EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty()) << row.what;
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")}) << row.what;
+        EXPECT_LT(clock.now, 60'000'000) << row.what << ": stopped by the clock, not by its steps";
+    }
 }
 
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)

@@ -35,26 +35,27 @@ constexpr quint64 kMaxPackets = 65536;
 // Before its first packet the decoder sets up every code-block of the tile,
 // of every resolution whether decoded or not, at about 400 bytes and 2 µs
 // each (its state, room for ten segments, its leaves in two tag trees):
-// 16,384 code-blocks of 8 samples cost 40 ms and 6 MB a 1,024-pixel picture
+// 16,384 code-blocks of 8 samples cost 36 ms and 6 MB a 1,024-pixel picture
 // of one component, however little it holds. The real icons' largest
 // picture holds 1,036 (64-sample code-blocks, four components); one of
 // 32-sample code-blocks would hold 4,096 at 1,024 pixels.
 constexpr quint64 kMaxCodeBlocks = 4096;
 // A packet that says it holds data walks every code-block of its precinct,
-// reading whether it is included (a tag tree's walk, about 20 ns); a layer's
-// packets so walk every code-block of the tile once, and the visits are its
-// code-blocks times its layers. Each code-block included keeps a chunk of
-// data, and a segment for every 109 coding passes, to the end of the decode.
-// The real icons' largest picture makes 1,036 visits; an archival profile of
-// 25 layers would make 25,900 at 1,024 pixels with 64-sample code-blocks,
-// 102,400 with 32-sample ones. 65,535 one-byte packets over 16,384
-// code-blocks (358 million visits) took 0.3 s a picture.
-constexpr quint64 kMaxCodeBlockVisits = 131072;
+// reading whether it is included (about 12 ns each): a layer's packets walk
+// every code-block of the tile once, so the visits are code-blocks × layers.
+// Each code-block a packet includes keeps a chunk of data, and a segment for
+// every 109 coding passes, to the end of the decode: about 110 bytes a visit
+// when each brings the most passes (58,880 of them kept 7.6 MB in a 256-pixel
+// picture). 65,535 one-byte packets over 16,384 code-blocks (358 million
+// visits) took 0.3 s a picture. The real icons' largest picture makes 1,036;
+// an archival profile of 25 layers of 64-sample code-blocks 25,900 at 1,024
+// pixels.
+constexpr quint64 kMaxCodeBlockVisits = 32768;
 // Code-block styles that end a segment at every coding pass or two
 // (termination on each pass; the arithmetic coder bypassed) have the decoder
 // keep a segment for each pass a packet brings, up to 164 a code-block a
-// layer: 310 KB of packets kept 46 MB for 0.5 s in a 256-pixel picture,
-// against 1.6 MB and 11 ms coded plainly. No icon uses one.
+// layer: 312 KB of packets kept 45 MB for 0.4 s in a 256-pixel picture,
+// where plain coding of the same passes keeps 1.6 MB. No icon uses one.
 constexpr int kSegmentPerPassStyles = 0x01 | 0x04;
 
 struct SizeMarker {

@@ -15,9 +15,10 @@
 //    1,024-pixel JPEG 2000 icon of 256 tiles and 60,000 quality layers whose
 //    packets are all empty (4 KB); a 1,024-pixel JPEG 2000 icon of 16,384
 //    code-blocks in 21,845 layers, its 65,535 packets each the one byte that
-//    says it holds data (64 KB), and the same with empty packets; a 3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
-//    hidden paths that each run as far as a real bundle's path; every other
-//    bundle named with a byte that is not UTF-8.
+//    says it holds data (64 KB), and the same with empty packets; a 3.96 MB
+//    Info.plist of 99,000 elements; a preferences file of 8 MB of hidden
+//    paths that each run as far as a real bundle's path; every other bundle
+//    named with a byte that is not UTF-8.
 // 3. Two of the launcher's views over hostile files, timed from the view's
 //    menu action to its answer, beside the same view over ordinary files of
 //    the same bundles, with the same target: the hidden view over a list of

@@ -13,9 +13,12 @@
 //    at their last bytes; a 1,024-pixel JPEG 2000 icon with one resolution,
 //    small code-blocks and precincts, in sYCC and left valid in sRGB; a
 //    1,024-pixel JPEG 2000 icon of 256 tiles and 60,000 quality layers whose
-//    packets are all empty (4 KB); a 3.96 MB Info.plist of 99,000 elements; a preferences file of 8 MB of
-//    hidden paths that each run as far as a real bundle's path; every other
-//    bundle named with a byte that is not UTF-8.
+//    packets are all empty (4 KB); a 1,024-pixel JPEG 2000 icon of 16,384
+//    code-blocks in 21,845 layers, its 65,535 packets each the one byte that
+//    says it holds data (64 KB), and the same with empty packets; a 3.96 MB
+//    Info.plist of 99,000 elements; a preferences file of 8 MB of hidden
+//    paths that each run as far as a real bundle's path; every other bundle
+//    named with a byte that is not UTF-8.
 // 3. Two of the launcher's views over hostile files, timed from the view's
 //    menu action to its answer, beside the same view over ordinary files of
 //    the same bundles, with the same target: the hidden view over a list of
@@ -329,6 +332,8 @@ int main(int argc, char** argv)
     const QString sycc = pools.filePath(QStringLiteral("sycc.icns"));
     const QString srgb = pools.filePath(QStringLiteral("srgb.icns"));
     const QString manyLayers = pools.filePath(QStringLiteral("layers.icns"));
+    const QString codeBlockLayers = pools.filePath(QStringLiteral("code-block-layers.icns"));
+    const QString emptyCodeBlockLayers = pools.filePath(QStringLiteral("empty-code-block-layers.icns"));
     const QString largePlist = pools.filePath(QStringLiteral("Info.plist"));
     const QByteArray jp2 = hostile_bundles::NoiseJpeg2000(1024, false);
     QByteArray jp2Sycc = jp2;
@@ -338,6 +343,9 @@ int main(int argc, char** argv)
     if (jp2.isEmpty() || !WritePool(latePng, hostile_bundles::IcnsOfLateFailingPngs())
         || !WritePool(sycc, hostile_bundles::IcnsOfJpeg2000(jp2Sycc)) || !WritePool(srgb, hostile_bundles::IcnsOfJpeg2000(jp2))
         || !WritePool(manyLayers, hostile_bundles::IcnsOfJpeg2000(hostile_bundles::ManyLayerJpeg2000(60000)))
+        || !WritePool(codeBlockLayers, hostile_bundles::IcnsOfJpeg2000(hostile_bundles::CodeBlockLayersJpeg2000(true)))
+        || !WritePool(emptyCodeBlockLayers,
+                      hostile_bundles::IcnsOfJpeg2000(hostile_bundles::CodeBlockLayersJpeg2000(false)))
         || !WritePool(largePlist, plist)) {
         std::printf("cannot make the hostile files\n");
         return 1;
@@ -353,6 +361,10 @@ int main(int argc, char** argv)
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, srgb); }},
         {"JPEG 2000, 60,000 layers of empty packets",
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, manyLayers); }},
+        {"JPEG 2000, 16,384 code-blocks walked a layer",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, codeBlockLayers); }},
+        {"JPEG 2000, 16,384 code-blocks, empty packets",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, emptyCodeBlockLayers); }},
         {"Info.plist of 99,000 elements",
          [&](const QString& root, const QString&) {
              return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);

@@ -199,13 +199,31 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
 {
     const QByteArray picture256 = chunkData(wezterm(), "ic08"); // five levels of halving
     const QByteArray oneLevel = regression("jpeg2000-one-level-1024.icns"); // one resolution, 8 x 8 code-blocks
-    // 16 pixels in two tiles of one precinct a layer: one packet a layer each.
-    const hostile_bundles::Jpeg2000Structure twoTiles{.side = 16, .tileWidth = 8, .components = 1, .levels = 0};
+    // 2 pixels in two tiles a pixel wide, of 32 resolutions: 32 packets a
+    // layer in the first, one in the second (the others hold no sample), over
+    // five code-blocks in all.
+    const hostile_bundles::Jpeg2000Structure twoTiles{.side = 2, .tileWidth = 1, .components = 1, .levels = 31};
     const auto withTileLayers = [twoTiles](int first, int second) {
         hostile_bundles::Jpeg2000Structure structure = twoTiles;
         structure.tileLayers = {first, second};
         return empty(structure);
     };
+    // 256 tiles of 64 pixels, each of 16 precincts of one 16-sample code-block, a packet each a layer.
+    const auto tiledPrecincts = [](int layers) {
+        return empty({.side = 1024, .tileWidth = 64, .tileHeight = 64, .components = 1, .layers = layers, .levels = 0,
+                      .precinctExponent = 4, .codeBlockExponent = 4});
+    };
+    // 512 pixels of one component in 8-sample code-blocks, beginning `offset`
+    // into the first: 64 or 65 of them a row, 64 rows; each packet holds data.
+    const auto codeBlocks = [](quint32 offset, int layers) {
+        return empty({.side = 512, .offsetX = offset, .components = 1, .layers = layers, .levels = 0,
+                      .codeBlockExponent = 3, .dataPackets = true});
+    };
+    // 512 pixels in 256 (or 257) tiles of 2 × 512, one resolution of 64-sample code-blocks.
+    const auto thinTiles = [](quint32 offset) {
+        return empty({.side = 512, .tileWidth = 2, .offsetX = offset, .components = 1, .levels = 0});
+    };
+    const auto codeBlockStyle = [](int flags) { return empty({.codeBlockStyle = flags}); };
     const struct {
         const char* why;
         QByteArray stream;
@@ -222,16 +240,33 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
         {"a single resolution, far larger than asked", oneLevel, 1024, 128, 0},
         {"a single resolution, for 256 pixels", oneLevel, 1024, 256, 0},
         {"one layer of one precinct a resolution, as real icons have: 24 packets", empty({}), 256, 0, 256},
-        {"256 tiles of 16-sample precincts in two layers: 49,152 packets", hostile_bundles::ManyLayerJpeg2000(2),
-         1024, 256, 256},
-        {"the same in three layers: 73,728 packets", hostile_bundles::ManyLayerJpeg2000(3), 1024, 256, 0},
-        {"65,536 packets, as many as a stream may hold", withTileLayers(65535, 1), 16, 0, 16},
-        {"65,537 packets, a tile's own coding style adding a layer", withTileLayers(65535, 2), 16, 0, 0},
+        {"256 tiles of 16-sample precincts in 8 layers: 32,768 packets", tiledPrecincts(8), 1024, 0, 1024},
+        {"the same in 18 layers: 73,728 packets", tiledPrecincts(18), 1024, 0, 0},
+        {"four components of those in two layers, 64-sample code-blocks: 71,680 code-blocks",
+         hostile_bundles::ManyLayerJpeg2000(2), 1024, 256, 0},
+        {"65,536 packets, as many as a stream may hold", withTileLayers(2047, 32), 2, 0, 2},
+        {"65,537 packets, a tile's own coding style adding a layer", withTileLayers(2047, 33), 2, 0, 0},
+        {"65,536 packets of a code-block each: 65,536 visits",
+         empty({.side = 16, .tileWidth = 8, .components = 1, .levels = 0, .tileLayers = {65535, 1}}), 16, 0, 0},
         {"a progression order change", empty({.progressionChange = true}), 256, 0, 0},
-        {"256 tiles", empty({.side = 1024, .tileWidth = 4}), 1024, 256, 256},
-        {"257 tiles", empty({.side = 1024, .tileWidth = 4, .offsetX = 3}), 1024, 256, 0},
-        {"precincts of 16 samples a side", empty({.precinctExponent = 4}), 256, 0, 256},
+        {"256 tiles", thinTiles(0), 512, 256, 512},
+        {"257 tiles", thinTiles(1), 512, 256, 0},
+        {"precincts of 16 samples a side: 4,096 code-blocks", empty({.precinctExponent = 4}), 256, 0, 256},
         {"precincts of 8 samples a side", empty({.precinctExponent = 3}), 256, 0, 0},
+        {"4,096 code-blocks in 8 layers of packets holding data: 32,768 visits", codeBlocks(0, 8), 512, 0, 512},
+        {"4,160 code-blocks", codeBlocks(1, 1), 512, 0, 0},
+        {"4,096 code-blocks in 9 layers: 36,864 visits", codeBlocks(0, 9), 512, 0, 0},
+        {"21,845 layers of one-byte packets holding data, each walking its precinct's code-blocks (16,384 in all)",
+         hostile_bundles::CodeBlockLayersJpeg2000(true), 1024, 128, 0},
+        {"the same packets empty: 16,384 code-blocks set up", hostile_bundles::CodeBlockLayersJpeg2000(false), 1024,
+         128, 0},
+        {"a single resolution within every other bound, far larger than asked", empty({.side = 1024, .levels = 0}),
+         1024, 128, 0},
+        {"the same asked at 512 pixels", empty({.side = 1024, .levels = 0}), 1024, 512, 1024},
+        {"code-blocks reset, vertically causal, predictably terminated, with segmentation symbols",
+         codeBlockStyle(0x02 | 0x08 | 0x10 | 0x20), 256, 0, 256},
+        {"code-blocks terminated at every coding pass", codeBlockStyle(0x04), 256, 0, 0},
+        {"code-blocks bypassing the arithmetic coder", codeBlockStyle(0x01), 256, 0, 0},
     };
     for (const auto& row : rows) {
         qint64 decoded = -1;

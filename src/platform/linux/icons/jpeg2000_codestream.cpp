@@ -32,6 +32,31 @@ constexpr int kMaxLevels = 32;            // as many as the format allows
 // 1,024 pixels; the structures the bounds above allow, a few tens of
 // thousands a layer. 65,536 are walked in about 3 ms.
 constexpr quint64 kMaxPackets = 65536;
+// Before its first packet the decoder sets up every code-block of the tile,
+// of every resolution whether decoded or not, at about 400 bytes and 2 µs
+// each (its state, room for ten segments, its leaves in two tag trees):
+// 16,384 code-blocks of 8 samples cost 36 ms and 6 MB a 1,024-pixel picture
+// of one component, however little it holds. The real icons' largest
+// picture holds 1,036 (64-sample code-blocks, four components); one of
+// 32-sample code-blocks would hold 4,096 at 1,024 pixels.
+constexpr quint64 kMaxCodeBlocks = 4096;
+// A packet that says it holds data walks every code-block of its precinct,
+// reading whether it is included (about 12 ns each): a layer's packets walk
+// every code-block of the tile once, so the visits are code-blocks × layers.
+// Each code-block a packet includes keeps a chunk of data, and a segment for
+// every 109 coding passes, to the end of the decode: about 110 bytes a visit
+// when each brings the most passes (58,880 of them kept 7.6 MB in a 256-pixel
+// picture). 65,535 one-byte packets over 16,384 code-blocks (358 million
+// visits) took 0.3 s a picture. The real icons' largest picture makes 1,036;
+// an archival profile of 25 layers of 64-sample code-blocks 25,900 at 1,024
+// pixels.
+constexpr quint64 kMaxCodeBlockVisits = 32768;
+// Code-block styles that end a segment at every coding pass or two
+// (termination on each pass; the arithmetic coder bypassed) have the decoder
+// keep a segment for each pass a packet brings, up to 164 a code-block a
+// layer: 312 KB of packets kept 45 MB for 0.4 s in a 256-pixel picture,
+// where plain coding of the same passes keeps 1.6 MB. No icon uses one.
+constexpr int kSegmentPerPassStyles = 0x01 | 0x04;
 
 struct SizeMarker {
     quint64 xsiz = 0, ysiz = 0, xOffset = 0, yOffset = 0;
@@ -85,6 +110,9 @@ struct CodingStyle {
 
     int byte(qsizetype at) const { return int(uchar(bytes[at])); }
     int levels() const { return byte(0); }
+    // The code-block size's exponents (width's, height's).
+    std::pair<int, int> codeBlockExponents() const { return {byte(1) + 2, byte(2) + 2}; }
+    int codeBlockStyle() const { return byte(3); }
     // The precinct size's exponents (width's, height's) at resolution `r`.
     std::pair<int, int> precinctExponents(int r) const
     {
@@ -99,8 +127,10 @@ struct CodingStyle {
 bool codingStyleBounded(const CodingStyle& style)
 {
     constexpr qsizetype kFixedBytes = 5; // levels, code-block width and height, code-block style, transform
-    if (style.bytes.size() < kFixedBytes || style.levels() > kMaxLevels
-        || style.byte(1) + 2 + style.byte(2) + 2 < kMinCodeBlockExponents)
+    if (style.bytes.size() < kFixedBytes || style.levels() > kMaxLevels)
+        return false;
+    if (const auto [width, height] = style.codeBlockExponents();
+        width + height < kMinCodeBlockExponents || (style.codeBlockStyle() & kSegmentPerPassStyles) != 0)
         return false;
     if (!style.precincts)
         return true;
@@ -205,61 +235,152 @@ std::optional<std::pair<HeaderStyles, std::vector<HeaderStyles>>> readCodingStyl
     }
 }
 
-quint64 ceilShifted(quint64 value, int shift)
-{
-    return (value + (quint64(1) << shift) - 1) >> shift;
-}
-
-// The precincts of one axis of a resolution spanning [begin, end) of the
-// tile-component at full resolution, `scale` levels down.
-quint64 precinctsAcross(quint64 begin, quint64 end, int scale, int exponent)
-{
-    const quint64 low = ceilShifted(begin, scale), high = ceilShifted(end, scale);
-    return high > low ? ceilShifted(high, exponent) - (low >> exponent) : 0;
-}
-
-// The packets of one layer of a tile-component coded in that style, or more
-// than kMaxPackets when it is past that.
-quint64 packetsPerLayer(quint64 x0, quint64 y0, quint64 x1, quint64 y1, const CodingStyle& style)
-{
+// What the decoder will do for a stream, or for one layer of a
+// tile-component: the packets it walks, the code-blocks it sets up, and how
+// often packets walk them.
+struct DecoderWork {
     quint64 packets = 0;
-    const int levels = style.levels();
-    for (int r = 0; r <= levels && packets <= kMaxPackets; ++r) {
-        const auto [width, height] = style.precinctExponents(r);
-        packets += precinctsAcross(x0, x1, levels - r, width) * precinctsAcross(y0, y1, levels - r, height);
+    quint64 codeBlocks = 0;
+    quint64 codeBlockVisits = 0;
+
+    bool bounded() const
+    {
+        return packets <= kMaxPackets && codeBlocks <= kMaxCodeBlocks && codeBlockVisits <= kMaxCodeBlockVisits;
     }
-    return packets;
+};
+
+// Divisions by 2^shift rounded up and down, of coordinates that may be
+// negative, as the decoder makes them.
+qint64 ceilShifted(qint64 value, int shift)
+{
+    return (value + (qint64(1) << shift) - 1) >> shift;
+}
+qint64 floorShifted(qint64 value, int shift)
+{
+    return value >> shift;
 }
 
-// How many packets the decoder would walk, or more than kMaxPackets when it
-// is past that. Where styles could compete (the main header's and the tile's,
-// a COD's and a COC's), the one of the most packets is counted, whichever the
-// decoder takes.
-quint64 packetCount(const SizeMarker& size, const HeaderStyles& main, const std::vector<HeaderStyles>& tiles)
+// Samples [begin, end) along one axis.
+struct Span {
+    qint64 begin = 0, end = 0;
+
+    // The span `offset` before, at 2^-`shift` of the scale.
+    Span scaled(qint64 offset, int shift) const
+    {
+        return {ceilShifted(begin - offset, shift), ceilShifted(end - offset, shift)};
+    }
+};
+
+// Precincts along one axis: `count` of them, 2^`exponent` samples apart from `start` on.
+struct PrecinctGrid {
+    qint64 start = 0;
+    int exponent = 0;
+    quint64 count = 0;
+};
+
+// The code-blocks of 2^`exponent` samples the decoder sets up along one axis
+// of a band: each precinct's, clipped to the band. Every code-block lies in
+// one precinct, as precincts' edges are code-blocks' edges. -1 when a
+// precinct would end before it begins, which the decoder would count wrong.
+qint64 codeBlocksAlong(Span band, PrecinctGrid precincts, int exponent)
 {
-    quint64 packets = 0;
+    qint64 blocks = 0;
+    for (quint64 i = 0; i < precincts.count; ++i) {
+        const qint64 from = std::max(precincts.start + (qint64(i) << precincts.exponent), band.begin);
+        const qint64 to = std::min(precincts.start + (qint64(i + 1) << precincts.exponent), band.end);
+        const qint64 along = ceilShifted(to, exponent) - floorShifted(from, exponent);
+        if (along < 0)
+            return -1;
+        blocks += along;
+    }
+    return blocks;
+}
+
+// The packets and code-blocks of one layer of the tile-component spanning
+// `x` × `y`, coded in that style; past a bound (possibly not all counted)
+// when the stream would be. The decoder sets up the code-blocks of every
+// resolution, decoded or not, and reads every packet's header.
+DecoderWork layerWork(Span x, Span y, const CodingStyle& style)
+{
+    constexpr DecoderWork kPast{kMaxPackets + 1, 0, 0};
+    DecoderWork work;
+    const int levels = style.levels();
+    const auto [blockWidth, blockHeight] = style.codeBlockExponents();
+    for (int r = 0; r <= levels; ++r) {
+        const int scale = levels - r;
+        const Span resolutionX = x.scaled(0, scale), resolutionY = y.scaled(0, scale);
+        if (resolutionX.begin == resolutionX.end || resolutionY.begin == resolutionY.end)
+            continue; // no precinct
+        const auto [precinctWidth, precinctHeight] = style.precinctExponents(r);
+        // The lowest resolution is one band; each other is three, of half its
+        // size, whose precincts are half as large.
+        const int half = r == 0 ? 0 : 1;
+        const auto grid = [half](Span span, int exponent) {
+            const qint64 first = floorShifted(span.begin, exponent);
+            return PrecinctGrid{ceilShifted(first << exponent, half), exponent - half,
+                                quint64(ceilShifted(span.end, exponent) - first)};
+        };
+        const PrecinctGrid columns = grid(resolutionX, precinctWidth), rows = grid(resolutionY, precinctHeight);
+        work.packets += columns.count * rows.count;
+        if (!work.bounded())
+            return work; // and each of the loops below stays short
+        const int blockColumns = std::min(blockWidth, columns.exponent);
+        const int blockRows = std::min(blockHeight, rows.exponent);
+        for (int band = half; band <= 3 * half; ++band) {
+            // The high-pass bands lie one sample of the resolution past the
+            // low-pass one, along x (band 1), y (2) or both (3).
+            const qint64 offsetX = qint64(band & 1) << scale, offsetY = qint64(band >> 1) << scale;
+            const qint64 blocksAcross = codeBlocksAlong(x.scaled(offsetX, scale + half), columns, blockColumns);
+            const qint64 blocksDown = codeBlocksAlong(y.scaled(offsetY, scale + half), rows, blockRows);
+            if (blocksAcross < 0 || blocksDown < 0)
+                return kPast;
+            work.codeBlocks += quint64(blocksAcross) * quint64(blocksDown);
+        }
+        if (!work.bounded())
+            return work;
+    }
+    return work;
+}
+
+// What the decoder would do for the whole stream, past a bound when it is.
+// Where styles could compete (the main header's and the tile's, a COD's and
+// a COC's), the one of the most packets and the one of the most code-blocks
+// are counted, whichever the decoder takes. A packet that holds data walks
+// every code-block of its precinct, so each layer walks every code-block of
+// its tile.
+DecoderWork streamWork(const SizeMarker& size, const HeaderStyles& main, const std::vector<HeaderStyles>& tiles)
+{
+    DecoderWork work;
     for (quint64 t = 0; t < size.tiles(); ++t) {
         const HeaderStyles& tile = tiles[size_t(t)];
         const quint64 p = t % size.across, q = t / size.across;
-        const quint64 x0 = std::max(size.tileX + p * size.tileWidth, size.xOffset);
-        const quint64 x1 = std::min(size.tileX + (p + 1) * size.tileWidth, size.xsiz);
-        const quint64 y0 = std::max(size.tileY + q * size.tileHeight, size.yOffset);
-        const quint64 y1 = std::min(size.tileY + (q + 1) * size.tileHeight, size.ysiz);
-        quint64 perLayer = 0;
+        const Span x{qint64(std::max(size.tileX + p * size.tileWidth, size.xOffset)),
+                     qint64(std::min(size.tileX + (p + 1) * size.tileWidth, size.xsiz))};
+        const Span y{qint64(std::max(size.tileY + q * size.tileHeight, size.yOffset)),
+                     qint64(std::min(size.tileY + (q + 1) * size.tileHeight, size.ysiz))};
+        DecoderWork layer;
         for (int c = 0; c < size.components; ++c) {
-            quint64 most = 0;
-            for (const auto* style : {&main.cod, &main.coc[size_t(c)], &tile.cod, &tile.coc[size_t(c)]})
-                if (*style)
-                    most = std::max(most, packetsPerLayer(x0, y0, x1, y1, **style));
-            perLayer += most;
-            if (perLayer > kMaxPackets)
-                return perLayer;
+            DecoderWork most;
+            for (const auto* style : {&main.cod, &main.coc[size_t(c)], &tile.cod, &tile.coc[size_t(c)]}) {
+                if (!*style)
+                    continue;
+                const DecoderWork work = layerWork(x, y, **style);
+                most.packets = std::max(most.packets, work.packets);
+                most.codeBlocks = std::max(most.codeBlocks, work.codeBlocks);
+            }
+            layer.packets += most.packets;
+            layer.codeBlocks += most.codeBlocks;
+            if (!layer.bounded())
+                return layer;
         }
-        packets += perLayer * quint64(tile.cod ? tile.layers : main.layers);
-        if (packets > kMaxPackets)
-            return packets;
+        const quint64 layers = quint64(tile.cod ? tile.layers : main.layers);
+        work.packets += layer.packets * layers;
+        work.codeBlocks += layer.codeBlocks;
+        work.codeBlockVisits += layer.codeBlocks * layers;
+        if (!work.bounded())
+            return work;
     }
-    return packets;
+    return work;
 }
 
 } // namespace
@@ -270,7 +391,7 @@ std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream
     if (!size || size->tiles() > kMaxTiles)
         return std::nullopt;
     const auto styles = readCodingStyles(codestream, *size);
-    if (!styles || packetCount(*size, styles->first, styles->second) > kMaxPackets)
+    if (!styles || !streamWork(*size, styles->first, styles->second).bounded())
         return std::nullopt;
     int levels = kMaxLevels;
     const auto fewer = [&levels](const HeaderStyles& header) {

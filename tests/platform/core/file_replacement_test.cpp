@@ -8,7 +8,6 @@
 #include "support/system_call_trace.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -448,43 +447,126 @@ TEST_F(FileReplacement, AnUpdateReadsOnlyARegularFileWithinItsBound)
     EXPECT_EQ(read(path("a file past the bound")), QByteArray(1025, 'x'));
 }
 
-// Another program's update in the same folder holds its lock from its read
-// to its replacement: this one waits for it a little, then fails.
-TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
+// Another update in the same folder holds its lock from its read to its
+// replacement, for milliseconds: this one waits for it. The wait is timed on
+// the platform clock, still here: it lasts until the other one lets go.
+TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneToLetGo)
 {
     const QString file = path("liste");
     write(file, "un\n");
-    for (const int heldMs : {300, 60'000}) {
-        int code = 0;
-        qint64 waited = 0;
-        bool afterItLetGo = false;
-        {
-            const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
-            ASSERT_TRUE(other.holding());
-            QElapsedTimer clock;
-            clock.start();
-            try {
-                platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
-                    return appended(current, "deux\n");
-                });
-            } catch (const IOError& error) {
-                code = error.errorNumber();
-                EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
-            }
-            waited = clock.elapsed();
-            afterItLetGo = other.lettingGo();
-        }
-        if (heldMs < platform::kUpdateLockWaitMs) {
-            EXPECT_EQ(code, 0);
-            EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
-            EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
-        } else {
-            EXPECT_EQ(code, EWOULDBLOCK);
-            EXPECT_GE(waited, platform::kUpdateLockWaitMs);
-            EXPECT_LT(waited, platform::kUpdateLockWaitMs + 2000);
-            EXPECT_EQ(read(file), QByteArray("un\ndeux\n")) << "left as it was";
-        }
+    FakeClock clock;
+    LogCapture log;
+    bool afterItLetGo = false;
+    {
+        const FolderLockHolder other(folder.path(), std::chrono::milliseconds(300));
+        ASSERT_TRUE(other.holding());
+        platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
+            return appended(current, "deux\n");
+        });
+        afterItLetGo = other.lettingGo();
     }
+    EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
+    EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
+// A holder past the wait is no update of ours (a stopped program, another
+// account): the update waits kUpdateLockWaitMs on the platform clock, then
+// goes on without the lock, reading and composing as usual, and says so.
+TEST_F(FileReplacement, AnUpdateGoesOnWithoutALockHeldPastTheWait)
+{
+    const QString file = path("liste");
+    for (const bool exists : {true, false}) {
+        QFile::remove(file);
+        if (exists)
+            write(file, "un\n");
+        SteppingClock clock(5000);
+        LogCapture log;
+        std::optional<QByteArray> seen;
+        {
+            const FolderLockHolder other(folder.path(), std::chrono::minutes(1));
+            ASSERT_TRUE(other.holding());
+            platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+                seen = current;
+                return appended(current, "deux\n");
+            });
+            EXPECT_FALSE(other.lettingGo());
+        }
+        EXPECT_EQ(seen, exists ? std::optional<QByteArray>("un\n") : std::nullopt);
+        EXPECT_EQ(read(file), exists ? QByteArray("un\ndeux\n") : QByteArray("deux\n"));
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                                             .arg(platform::kUpdateLockWaitMs)
+                                         + file});
+        // The clock moved a step at each reading: the wait and one step more.
+        EXPECT_GE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000);
+        EXPECT_LE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000 + 2 * clock.step);
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
+    }
+}
+
+// Another update may come between the read and the replacement (one that
+// went on without the lock, or the lock's holder while this one goes on
+// without it): the file is read and composed again, and both changes stay.
+TEST_F(FileReplacement, AFileReplacedDuringAnUpdateIsReadAndComposedAgain)
+{
+    const QString file = path("liste");
+    for (const bool lockHeld : {false, true}) {
+        write(file, "un\n");
+        SteppingClock clock(5000);
+        LogCapture log;
+        QList<std::optional<QByteArray>> seen;
+        {
+            std::optional<FolderLockHolder> other;
+            if (lockHeld)
+                other.emplace(folder.path(), std::chrono::minutes(1));
+            ASSERT_TRUE(!lockHeld || other->holding());
+            platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+                seen.append(current);
+                // The other update, once, in the midst of this one.
+                if (seen.size() == 1) {
+                    const ChildEnd end = RunInChild([&] {
+                        platform::ReplaceFile(file, *current + "autre\n");
+                        return 0;
+                    });
+                    EXPECT_TRUE(end.exited && end.code == 0);
+                }
+                return appended(current, "deux\n");
+            });
+        }
+        EXPECT_EQ(seen, (QList<std::optional<QByteArray>>{QByteArray("un\n"), QByteArray("un\nautre\n")}))
+            << "lock held: " << lockHeld;
+        EXPECT_EQ(read(file), QByteArray("un\nautre\ndeux\n")) << "lock held: " << lockHeld;
+        EXPECT_EQ(log.lines.size(), lockHeld ? 1 : 0);
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"}) << "no temporary file left";
+    }
+}
+
+// A file written in place, as other programs may, counts as changed too;
+// one replaced at every try fails the update at last, the file as the other
+// writer left it.
+TEST_F(FileReplacement, AnUpdateOvertakenAtEveryTryFails)
+{
+    const QString file = path("liste");
+    write(file, "un\n");
+    int composed = 0;
+    try {
+        platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+            ++composed;
+            // Grows in place: another size, whatever the time stamps' grain.
+            QFile out(file);
+            EXPECT_TRUE(out.open(QIODevice::Append));
+            out.write("x");
+            return appended(current, "deux\n");
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const IOError& error) {
+        EXPECT_EQ(error.errorNumber(), EAGAIN);
+        EXPECT_EQ(error.message(), file + QStringLiteral(": replaced by other saves at each of %1 tries")
+                                              .arg(platform::kUpdateTries));
+    }
+    EXPECT_EQ(composed, platform::kUpdateTries);
+    EXPECT_EQ(read(file), "un\n" + QByteArray(platform::kUpdateTries, 'x'));
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
 }
 
 TEST_F(FileReplacement, UpdatesFromTwoProcessesAtOnceLoseNothing)
@@ -500,7 +582,7 @@ TEST_F(FileReplacement, UpdatesFromTwoProcessesAtOnceLoseNothing)
                             return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
                         });
                     } catch (const IOError& error) {
-                        return error.errorNumber() == EWOULDBLOCK ? SaveTry::GaveUpWaiting : SaveTry::Failed;
+                        return error.errorNumber() == EAGAIN ? SaveTry::Overtaken : SaveTry::Failed;
                     }
                     return SaveTry::Saved;
                 });

@@ -2,15 +2,17 @@
 
 #include "platform/core/bounded_read.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_stamp.h"
+#include "platform/system/clock.h"
 #include "platform/system/system_log.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -190,9 +192,12 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
+// ReplaceFile's work. With `stillCurrent`, asked just before the rename
+// about the file to be replaced, a false answer removes the new file and
+// leaves the old one: false is returned then.
+using TargetCheck = std::function<bool(const QByteArray& target)>;
 
-void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
+bool replaceFile(const QString& path, const QByteArray& bytes, Links links, const TargetCheck& stillCurrent)
 {
     const QByteArray asked = QFile::encodeName(path);
     const QByteArray target = links == Links::Follow ? finalTarget(asked) : asked;
@@ -240,6 +245,11 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
         fail(errno);
     if (fsync(fd) != 0)
         fail(errno);
+    if (stillCurrent && !stillCurrent(target)) {
+        unlink(temporary.constData());
+        close(fd);
+        return false;
+    }
     if (rename(temporary.constData(), target.constData()) != 0)
         fail(errno);
     close(fd);
@@ -253,12 +263,20 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
         fsync(folderFd);
         close(folderFd);
     }
+    return true;
+}
+
+} // namespace
+
+void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
+{
+    replaceFile(path, bytes, links, nullptr);
 }
 
 namespace {
 
-// The folder's lock, held while it lives; none when the folder cannot be
-// opened or locked at all (a file system without locks).
+// The folder's lock, held while it lives once had; none when the folder
+// cannot be opened or locked at all (a file system without locks).
 class FolderLock {
 public:
     explicit FolderLock(const QByteArray& path)
@@ -266,26 +284,10 @@ public:
         fd_ = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
             return;
-        // Precise: the whole wait, where a coarse deadline may end a twentieth early.
-        const QDeadlineTimer deadline(kUpdateLockWaitMs, Qt::PreciseTimer);
-        int failure = 0;
-        for (;;) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
-                return;
-            failure = errno;
-            if (failure == EINTR)
-                continue;
-            if (failure != EWOULDBLOCK || deadline.hasExpired())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        const bool held = failure == EWOULDBLOCK;
-        close(fd_);
-        fd_ = -1;
-        if (held)
-            throw IOError(QFile::decodeName(path) + QStringLiteral(": locked by another save for %1 s")
-                                                         .arg(kUpdateLockWaitMs / 1000.0),
-                          EWOULDBLOCK);
+        Clock& clock = use<Clock>();
+        const qint64 deadline = clock.microseconds() + qint64(kUpdateLockWaitMs) * 1000;
+        while (!tryTaking() && heldByAnother_ && clock.microseconds() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~FolderLock()
     {
@@ -295,22 +297,57 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // Whether another process holds the lock, as far as the last try saw.
+    bool heldByAnother() const { return heldByAnother_; }
+
+    // Asks for the lock once more, without waiting; true once had.
+    bool tryTaking()
+    {
+        if (fd_ < 0)
+            return false;
+        if (had_)
+            return true;
+        int failure = 0;
+        do
+            failure = flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+        while (failure == EINTR);
+        had_ = failure == 0;
+        heldByAnother_ = failure == EWOULDBLOCK;
+        if (failure != 0 && !heldByAnother_) {
+            close(fd_);
+            fd_ = -1;
+        }
+        return had_;
+    }
+
 private:
     int fd_ = -1;
+    bool had_ = false;
+    bool heldByAnother_ = false;
 };
 
-std::optional<QByteArray> readCurrent(const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
-{
+// The file as an update read it: nothing when there was none. The file
+// stays open until the update ends, so that its inode cannot pass to a
+// file made meanwhile and pass for it.
+struct ReadFile {
     QFile file;
-    if (const int failure = OpenRegularFile(file, path, QIODevice::ReadOnly, links == Links::Follow); failure == ENOENT)
-        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    std::optional<FileStamp> stamp;
+};
+
+void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
+{
+    if (const int failure = OpenRegularFile(read.file, path, QIODevice::ReadOnly, links == Links::Follow);
+        failure == ENOENT)
+        return;
     else if (failure != 0)
         raise(encoded, failure);
+    // Taken first: a file written again while it is read has changed since.
+    read.stamp = StampOf(read.file);
     errno = 0;
-    const std::optional<QByteArray> bytes = ReadAtMost(file, maxBytes);
-    if (!bytes)
-        raise(encoded, file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
-    return bytes;
+    read.bytes = ReadAtMost(read.file, maxBytes);
+    if (!read.bytes)
+        raise(encoded, read.file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
 }
 
 } // namespace
@@ -318,10 +355,29 @@ std::optional<QByteArray> readCurrent(const QString& path, const QByteArray& enc
 void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    const FolderLock lock(encoded);
-    const std::optional<QByteArray> bytes = compose(readCurrent(path, encoded, maxBytes, links));
-    if (bytes)
-        ReplaceFile(path, *bytes, links);
+    FolderLock lock(encoded);
+    if (lock.heldByAnother())
+        SystemLogWrite(QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                           .arg(kUpdateLockWaitMs)
+                       + path);
+    for (int tries = 1;; ++tries) {
+        ReadFile read;
+        readCurrent(read, path, encoded, maxBytes, links);
+        const std::optional<QByteArray> bytes = compose(std::move(read.bytes));
+        if (!bytes)
+            return;
+        const bool replaced = replaceFile(path, *bytes, links, [&](const QByteArray& target) {
+            return StampOf(QFile::decodeName(target)) == read.stamp;
+        });
+        if (replaced)
+            return;
+        if (tries == kUpdateTries)
+            throw IOError(path + QStringLiteral(": replaced by other saves at each of %1 tries").arg(kUpdateTries),
+                          EAGAIN);
+        // Another update came between the read and the replacement: the
+        // lock may be free by now.
+        lock.tryTaking();
+    }
 }
 
 } // namespace platform

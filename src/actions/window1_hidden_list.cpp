@@ -138,3 +138,17 @@ void Window1::SauvegarderAppsMasquees()
         SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + MessageOf(error));
     }
 }
+
+void Window1::SauvegarderAppsMasqueesAvantFermeture()
+{
+    if (std::exchange(appsMasqueesFermees, true))
+        return;
+    if (appsMasquees == appsMasqueesEnregistrees)
+        return;
+    SauvegarderAppsMasquees();
+    const Changement perdu = changementDepuis(appsMasqueesEnregistrees, appsMasquees);
+    for (const QString& chemin : perdu.ajoutes)
+        SystemLogWrite(QStringLiteral("Changement des apps masquées perdu: masquer ") + chemin);
+    for (const QString& chemin : perdu.retires)
+        SystemLogWrite(QStringLiteral("Changement des apps masquées perdu: démasquer ") + chemin);
+}

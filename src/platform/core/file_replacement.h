@@ -45,11 +45,12 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Lin
 // ReplaceFile's, with `links` (a refused link is not read either). Every
 // failure is raised as IOError ("PATH: reason").
 //
-// Our own updates hold the lock for about a millisecond (ten with a slow
-// disk sync), 90 ms for a preferences file at its 8 MB bound, parsed twice
-// (bench_saves): the wait covers those twice over. One hide writes two files
-// (the preferences file and the folder's `.hidden`), so the window waits at
-// most twice the wait for locks, well within half a second.
+// Our own updates hold the lock for a millisecond or so (tens while the disk
+// is busy syncing), 90 ms for a preferences file at its 8 MB bound, parsed
+// twice (bench_saves): the wait covers those twice over, and the check
+// above keeps both changes when a very busy disk holds a save longer. One
+// hide writes two files (the preferences file and the folder's `.hidden`),
+// so the window waits at most twice the wait for locks, 400 ms.
 constexpr int kUpdateLockWaitMs = 200;
 constexpr int kUpdateTries = 8;
 using FileComposer = std::function<std::optional<QByteArray>(std::optional<QByteArray> current)>;

@@ -642,7 +642,7 @@ TEST_F(HiddenList, ASaveGoesOnWithoutALockHeldPastTheWait)
         SteppingClock clock(5000);
         log.lines.clear();
         {
-            const FolderLockHolder other(preferences.path(), std::chrono::minutes(1));
+            const LockHolder other(preferences.path(), std::chrono::minutes(1));
             ASSERT_TRUE(other.holding());
             EXPECT_EQ(load(), row.loaded) << row.what;
             if (row.file) {

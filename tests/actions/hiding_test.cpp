@@ -270,8 +270,8 @@ TEST(HidingWhileLocked, TheHideIsSavedInBothListsAndTheWaitStaysShort)
 
     SteppingClock clock(5000);
     {
-        const FolderLockHolder preferencesHeld(preferences.path(), std::chrono::minutes(1));
-        const FolderLockHolder applicationsHeld(applications.path(), std::chrono::minutes(1));
+        const LockHolder preferencesHeld(preferences.path(), std::chrono::minutes(1));
+        const LockHolder applicationsHeld(applications.path(), std::chrono::minutes(1));
         ASSERT_TRUE(preferencesHeld.holding() && applicationsHeld.holding());
         TestAccess::ToggleMasquerApplication(*window, mail);
         EXPECT_LE(clock.now, 500'000) << "microseconds waited for locks";

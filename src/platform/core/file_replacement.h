@@ -33,9 +33,12 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Lin
 // account on a shared folder) and must not veto the change nor hold the
 // caller: the update goes on without the lock, and logs so. A folder that
 // cannot be locked at all is updated without it, as files were before.
-// Locked or not, the file is checked just before the replacement to be the
-// one read: when another update replaced it meanwhile (one that went on
-// without the lock, or the lock's slow holder), it is read and composed
+// Locked or not, the file is replaced only if it is still the one read:
+// each update holds the lock of the file it read from that check to its
+// rename (for kReplaceLockWaitMs at most, then without it, logged), and a
+// file read as missing is put in place only where none has come since.
+// When another update replaced it meanwhile (one that went on without the
+// folder's lock, or that lock's slow holder), the file is read and composed
 // again, up to kUpdateTries times in all (then EAGAIN). The content is read
 // within `maxBytes`, from a regular file only and without waiting on
 // anything else. `compose` gets nothing when there is no file (and owns what
@@ -45,13 +48,15 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Lin
 // ReplaceFile's, with `links` (a refused link is not read either). Every
 // failure is raised as IOError ("PATH: reason").
 //
-// Our own updates hold the lock for a millisecond or so (tens while the disk
-// is busy syncing), 90 ms for a preferences file at its 8 MB bound, parsed
-// twice (bench_saves): the wait covers those twice over, and the check
-// above keeps both changes when a very busy disk holds a save longer. One
-// hide writes two files (the preferences file and the folder's `.hidden`),
-// so the window waits at most twice the wait for locks, 400 ms.
+// Our own updates hold the folder's lock for a millisecond or so (tens while
+// the disk is busy syncing), 90 ms for a preferences file at its 8 MB bound,
+// parsed twice (bench_saves): the wait covers those twice over, and the
+// check above keeps both changes when a very busy machine holds a save
+// longer. The file's lock is held only for a check and a rename. One hide
+// writes two files (the preferences file and the folder's `.hidden`), so the
+// window waits at most twice both waits for locks: half a second.
 constexpr int kUpdateLockWaitMs = 200;
+constexpr int kReplaceLockWaitMs = 50;
 constexpr int kUpdateTries = 8;
 using FileComposer = std::function<std::optional<QByteArray>(std::optional<QByteArray> current)>;
 void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links = Links::Follow);

@@ -404,7 +404,7 @@ TEST_F(DotHidden, AListLockedByAnotherProcessForGoodIsUpdatedWithoutTheLock)
     SteppingClock clock(5000);
     LogCapture log;
     {
-        const FolderLockHolder other(folder.path(), std::chrono::minutes(1));
+        const LockHolder other(folder.path(), std::chrono::minutes(1));
         ASSERT_TRUE(other.holding());
         flag.setHidden(mail, true);
         EXPECT_EQ(list(), QByteArray("notes.txt\nMail.app\n"));

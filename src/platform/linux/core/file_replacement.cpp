@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -192,12 +193,18 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// ReplaceFile's work. With `stillCurrent`, asked just before the rename
-// about the file to be replaced, a false answer removes the new file and
-// leaves the old one: false is returned then.
-using TargetCheck = std::function<bool(const QByteArray& target)>;
+// Puts the new file in the old one's place: 0 once done, kLeftAsItWas when
+// it declined to (the new file is then removed), else the errno.
+constexpr int kLeftAsItWas = -1;
+using PutInPlace = std::function<int(const QByteArray& temporary, const QByteArray& target)>;
 
-bool replaceFile(const QString& path, const QByteArray& bytes, Links links, const TargetCheck& stillCurrent)
+int renameOver(const QByteArray& temporary, const QByteArray& target)
+{
+    return rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// ReplaceFile's work, the last step `put`'s; false when it declined.
+bool replaceFile(const QString& path, const QByteArray& bytes, Links links, const PutInPlace& put)
 {
     const QByteArray asked = QFile::encodeName(path);
     const QByteArray target = links == Links::Follow ? finalTarget(asked) : asked;
@@ -245,13 +252,13 @@ bool replaceFile(const QString& path, const QByteArray& bytes, Links links, cons
         fail(errno);
     if (fsync(fd) != 0)
         fail(errno);
-    if (stillCurrent && !stillCurrent(target)) {
+    if (const int outcome = put(temporary, target); outcome == kLeftAsItWas) {
         unlink(temporary.constData());
         close(fd);
         return false;
+    } else if (outcome != 0) {
+        fail(outcome);
     }
-    if (rename(temporary.constData(), target.constData()) != 0)
-        fail(errno);
     close(fd);
     if (!kept.ownerKept || !kept.groupKept)
         logOwnershipLost(target, kept, existing);
@@ -270,10 +277,39 @@ bool replaceFile(const QString& path, const QByteArray& bytes, Links links, cons
 
 void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
 {
-    replaceFile(path, bytes, links, nullptr);
+    replaceFile(path, bytes, links, renameOver);
 }
 
 namespace {
+
+// An exclusive lock (flock) on `fd`, asked for without waiting: 0 once had,
+// EWOULDBLOCK while another holds it, or what else stops it.
+int tryLock(int fd)
+{
+    int failure = 0;
+    do
+        failure = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (failure == EINTR);
+    return failure;
+}
+
+// The lock asked for again every few milliseconds until `deadline` (in
+// microseconds on the platform Clock) has passed: as tryLock.
+int lockBefore(int fd, qint64 deadline)
+{
+    Clock& clock = use<Clock>();
+    int failure = tryLock(fd);
+    while (failure == EWOULDBLOCK && clock.microseconds() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        failure = tryLock(fd);
+    }
+    return failure;
+}
+
+qint64 deadlineIn(int milliseconds)
+{
+    return use<Clock>().microseconds() + qint64(milliseconds) * 1000;
+}
 
 // The folder's lock, held while it lives once had; none when the folder
 // cannot be opened or locked at all (a file system without locks).
@@ -284,10 +320,10 @@ public:
         fd_ = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
             return;
-        Clock& clock = use<Clock>();
-        const qint64 deadline = clock.microseconds() + qint64(kUpdateLockWaitMs) * 1000;
-        while (!tryTaking() && heldByAnother_ && clock.microseconds() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int failure = tryLock(fd_);
+        if (failure == EWOULDBLOCK)
+            failure = lockBefore(fd_, deadlineIn(kUpdateLockWaitMs));
+        settle(failure);
     }
     ~FolderLock()
     {
@@ -300,35 +336,32 @@ public:
     // Whether another process holds the lock, as far as the last try saw.
     bool heldByAnother() const { return heldByAnother_; }
 
-    // Asks for the lock once more, without waiting; true once had.
-    bool tryTaking()
+    // Asks for the lock once more, without waiting.
+    void tryTaking()
     {
-        if (fd_ < 0)
-            return false;
-        if (had_)
-            return true;
-        int failure = 0;
-        do
-            failure = flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-        while (failure == EINTR);
+        if (fd_ >= 0 && !had_)
+            settle(tryLock(fd_));
+    }
+
+private:
+    void settle(int failure)
+    {
         had_ = failure == 0;
         heldByAnother_ = failure == EWOULDBLOCK;
         if (failure != 0 && !heldByAnother_) {
             close(fd_);
             fd_ = -1;
         }
-        return had_;
     }
 
-private:
     int fd_ = -1;
     bool had_ = false;
     bool heldByAnother_ = false;
 };
 
 // The file as an update read it: nothing when there was none. The file
-// stays open until the update ends, so that its inode cannot pass to a
-// file made meanwhile and pass for it.
+// stays open until the update's try ends, so that its inode cannot pass to
+// a file made meanwhile and pass for it.
 struct ReadFile {
     QFile file;
     std::optional<QByteArray> bytes;
@@ -350,6 +383,44 @@ void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded,
         raise(encoded, read.file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
 }
 
+// Renames `temporary` over `target` only when the file there is still the
+// one `read` found. Every update holds the lock (flock) of the file it read
+// from this check to its rename, so that two of them cannot both find it
+// unchanged, whether they have the folder's lock or not. The lock is waited
+// for until `deadline`: another update holds it only for a check and a
+// rename, a holder past that is none of ours, and the file is checked and
+// replaced without it. The wait's end is set at the first wait, and kept
+// for the later tries of the update. A file read as missing is put in place
+// only where none has come since.
+int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, ReadFile& read,
+                      std::optional<qint64>& deadline)
+{
+    if (!read.stamp) {
+        if (renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno == EEXIST)
+            return kLeftAsItWas;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system that cannot refuse to replace.
+        return StampOf(QFile::decodeName(target)) ? kLeftAsItWas : renameOver(temporary, target);
+    }
+    const int fd = read.file.handle();
+    int failure = tryLock(fd);
+    if (failure == EWOULDBLOCK) {
+        if (!deadline)
+            deadline = deadlineIn(kReplaceLockWaitMs);
+        failure = lockBefore(fd, *deadline);
+    }
+    if (failure == EWOULDBLOCK)
+        SystemLogWrite(QStringLiteral("Verrou du fichier non obtenu en %1 ms, remplacé sans lui : ")
+                           .arg(kReplaceLockWaitMs)
+                       + QFile::decodeName(target));
+    const int outcome = StampOf(QFile::decodeName(target)) == read.stamp ? renameOver(temporary, target) : kLeftAsItWas;
+    flock(fd, LOCK_UN);
+    return outcome;
+}
+
 } // namespace
 
 void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links)
@@ -360,22 +431,24 @@ void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compos
         SystemLogWrite(QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
                            .arg(kUpdateLockWaitMs)
                        + path);
+    std::optional<qint64> fileLockDeadline;
     for (int tries = 1;; ++tries) {
         ReadFile read;
         readCurrent(read, path, encoded, maxBytes, links);
         const std::optional<QByteArray> bytes = compose(std::move(read.bytes));
         if (!bytes)
             return;
-        const bool replaced = replaceFile(path, *bytes, links, [&](const QByteArray& target) {
-            return StampOf(QFile::decodeName(target)) == read.stamp;
-        });
+        const bool replaced =
+            replaceFile(path, *bytes, links, [&](const QByteArray& temporary, const QByteArray& target) {
+                return renameIfUnchanged(temporary, target, read, fileLockDeadline);
+            });
         if (replaced)
             return;
         if (tries == kUpdateTries)
             throw IOError(path + QStringLiteral(": replaced by other saves at each of %1 tries").arg(kUpdateTries),
                           EAGAIN);
         // Another update came between the read and the replacement: the
-        // lock may be free by now.
+        // folder's lock may be free by now.
         lock.tryTaking();
     }
 }

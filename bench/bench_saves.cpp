@@ -146,7 +146,8 @@ int main(int argc, char** argv)
         spinners.push_back(child);
     }
 
-    std::printf("lock wait: %d ms; %d runs, %d busy processes\n", platform::kUpdateLockWaitMs, runs, busy);
+    std::printf("lock waits: %d ms for the folder, %d ms for the file; %d runs, %d busy processes\n",
+                platform::kUpdateLockWaitMs, platform::kReplaceLockWaitMs, runs, busy);
     report(".hidden: a few names", 64, timeDotHidden(runs, 64));
     report(".hidden: at its 1 MB bound", 1024 * 1024 - 64, timeDotHidden(runs, 1024 * 1024 - 64));
     qint64 size = 0;

@@ -3,7 +3,10 @@
 SaveTry SaveTryLogged(const QStringList& logged, const QString& overtakenLine)
 {
     QStringList failures = logged;
-    failures.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Verrou du dossier non obtenu")); });
+    failures.removeIf([](const QString& line) {
+        return line.startsWith(QStringLiteral("Verrou du dossier non obtenu"))
+               || line.startsWith(QStringLiteral("Verrou du fichier non obtenu"));
+    });
     if (failures.isEmpty())
         return SaveTry::Saved;
     return failures == QStringList{overtakenLine} ? SaveTry::Overtaken : SaveTry::Failed;

@@ -12,8 +12,8 @@ enum class SaveTry { Saved, Overtaken, Failed };
 
 // What a save that logs its failures did, from the lines it logged:
 // overtaken when it logged `overtakenLine` alone. A line saying that the
-// save went on without the lock (the other process held it past the wait,
-// as on a heavily loaded machine) is no failure.
+// save went on without a lock (the other process held it past the wait, as
+// on a heavily loaded machine) is no failure.
 SaveTry SaveTryLogged(const QStringList& logged, const QString& overtakenLine);
 
 // Tries `save` until it goes through, up to kSaveTries times. On a heavily

@@ -392,7 +392,7 @@ void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded,
 // replaced without it. The wait's end is set at the first wait, and kept
 // for the later tries of the update. A file read as missing is put in place
 // only where none has come since.
-int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, ReadFile& read,
+int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, const ReadFile& read,
                       std::optional<qint64>& deadline)
 {
     if (!read.stamp) {

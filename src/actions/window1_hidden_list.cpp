@@ -112,6 +112,9 @@ void Window1::SauvegarderAppsMasquees()
         // list, is left alone rather than replaced without the settings it
         // may hold; the change stays in memory, and the next save applies it.
         MettreAJourFichier(CheminFichier(kIdentifiantFixe), [&](const Contenu& contenu) -> std::optional<QByteArray> {
+            // Composed again when another save replaced the file meanwhile.
+            inchangee.clear();
+            ecrit.clear();
             QList<QByteArray> elements = appliquer(contenu.appsMasquees.value_or(QList<QByteArray>()), changement);
             // Nothing to change in a file that is there already.
             if (!contenu.vide && changement.ajoutes.isEmpty() && changement.retires.isEmpty()) {
@@ -134,4 +137,18 @@ void Window1::SauvegarderAppsMasquees()
     } catch (const std::exception& error) {
         SystemLogWrite(QStringLiteral("Erreur sauvegarde apps masquées: ") + MessageOf(error));
     }
+}
+
+void Window1::SauvegarderAppsMasqueesAvantFermeture()
+{
+    if (std::exchange(appsMasqueesFermees, true))
+        return;
+    if (appsMasquees == appsMasqueesEnregistrees)
+        return;
+    SauvegarderAppsMasquees();
+    const Changement perdu = changementDepuis(appsMasqueesEnregistrees, appsMasquees);
+    for (const QString& chemin : perdu.ajoutes)
+        SystemLogWrite(QStringLiteral("Changement des apps masquées perdu: masquer ") + chemin);
+    for (const QString& chemin : perdu.retires)
+        SystemLogWrite(QStringLiteral("Changement des apps masquées perdu: démasquer ") + chemin);
 }

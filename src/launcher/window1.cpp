@@ -5,6 +5,7 @@
 #include "widgets/canvas.h"
 #include "widgets/text_field.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -16,6 +17,11 @@ Window1::Window1()
     CreateControls();
     AddMenuHandlers(this);
     new ReactivationAfterDialogs(*this, [this] { return TextField1(); }, [this] { return mFermetureEnCours; });
+    // The menu's Quit and the window system's close end the program without
+    // the guarded close: a change of the hidden list not saved yet gets its
+    // last chance as the event loop ends.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { SauvegarderAppsMasqueesAvantFermeture(); });
 }
 
 Window1::~Window1()

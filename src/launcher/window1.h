@@ -61,6 +61,7 @@ private:
     // appsMasquees has more or less is this launcher's own change, which a
     // save applies to the list the file holds by then.
     QStringList appsMasqueesEnregistrees;
+    bool appsMasqueesFermees = false; // the closing's save has run
     // The preferences file as the settings loader read it at start, which
     // the hidden list's loader takes over while the file has not changed.
     std::optional<preferences::Lecture> lecturePreferences;
@@ -252,6 +253,9 @@ private:
     void ShowAppInfo(const AppInfoRef& app);                           // actions/
     void ChargerAppsMasquees();                                        // actions/
     void SauvegarderAppsMasquees();                                    // actions/
+    // As the launcher closes, once: saves the hidden list's change that no
+    // save could write yet, and logs what of it is lost if this fails too.
+    void SauvegarderAppsMasqueesAvantFermeture();                      // actions/
     bool EstAppMasquee(const QString& chemin);                         // actions/
     void MasquerApplication(const AppInfoRef& app);                    // actions/
     void AfficherAppsDepuisChemins(const QStringList& chemins);        // actions/

@@ -37,6 +37,8 @@ void Window1::FermetureSecurisee()
     if (mFermetureEnCours)
         return;
     mFermetureEnCours = true;
+    // A hide or unhide that could not be saved yet has its last chance now.
+    SauvegarderAppsMasqueesAvantFermeture();
 
     try {
         stopTimer(Required(Timer1(), "Timer1"), QStringLiteral("Timer1 (redimensionnement) arrêté"));

@@ -12,10 +12,10 @@
 #include "support/preferences_sandbox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -587,8 +587,8 @@ TEST_F(HiddenList, TwoLaunchersHidingAtOnceLoseNoHide)
 {
     constexpr int kHides = 40;
     save({});
-    const QString gaveUp =
-        "Erreur sauvegarde apps masquées: " + preferences.file() + ": locked by another save for 2 s";
+    const QString overtaken = "Erreur sauvegarde apps masquées: " + preferences.file()
+                              + QStringLiteral(": replaced by other saves at each of %1 tries").arg(platform::kUpdateTries);
     const auto hider = [&](const QString& name) {
         return [&, name] {
             load();
@@ -597,7 +597,7 @@ TEST_F(HiddenList, TwoLaunchersHidingAtOnceLoseNoHide)
                 const bool saved = SaveDespiteAnotherSaving([&] {
                     log.lines.clear();
                     TestAccess::SauvegarderAppsMasquees(*window);
-                    return SaveTryLogged(log.lines, gaveUp);
+                    return SaveTryLogged(log.lines, overtaken);
                 });
                 if (!saved)
                     return 2;
@@ -615,33 +615,51 @@ TEST_F(HiddenList, TwoLaunchersHidingAtOnceLoseNoHide)
     }
 }
 
-// A save waits a little for another one, not for good: past the wait it
-// fails like any other, and the next save applies what this one could not.
-TEST_F(HiddenList, ASaveThatCannotHaveTheLockFailsAndTheNextOneCatchesUp)
+// Another process holding the folder's lock past the wait (another account,
+// a stopped launcher) vetoes no save: the first one at start and a hide both
+// go on without the lock after the wait, timed on the platform clock, and
+// keep what the file holds.
+TEST_F(HiddenList, ASaveGoesOnWithoutALockHeldPastTheWait)
 {
-    save({"/Applications/A.app"});
-    const QByteArray before = preferences.read();
-    qint64 waited = 0;
-    {
-        const FolderLockHolder other(preferences.path(), std::chrono::minutes(1));
-        ASSERT_TRUE(other.holding());
-        QElapsedTimer clock;
-        clock.start();
-        TestAccess::appsMasquees(*window).append("/Applications/B.app");
-        TestAccess::SauvegarderAppsMasquees(*window);
-        waited = clock.elapsed();
+    const QString lockLine = QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                                 .arg(platform::kUpdateLockWaitMs)
+                             + preferences.file();
+    const struct {
+        const char* what;
+        std::optional<QByteArray> file;
+        QStringList loaded;
+    } rows[] = {
+        {"the first save at start", std::nullopt, {}},
+        {"a hide", PlistWithEntries("  <key>NombreLignes</key>\n  <integer>9</integer>\n"
+                                    "  <key>AppsMasquees</key>\n  <array>\n"
+                                    "    <string>/Applications/A.app</string>\n  </array>\n"),
+         {"/Applications/A.app"}},
+    };
+    for (const auto& row : rows) {
+        QFile::remove(preferences.file());
+        if (row.file)
+            preferences.write(*row.file);
+        SteppingClock clock(5000);
+        log.lines.clear();
+        {
+            const LockHolder other(preferences.path(), std::chrono::minutes(1));
+            ASSERT_TRUE(other.holding());
+            EXPECT_EQ(load(), row.loaded) << row.what;
+            if (row.file) {
+                TestAccess::appsMasquees(*window).append("/Applications/B.app");
+                TestAccess::SauvegarderAppsMasquees(*window);
+            }
+            EXPECT_FALSE(other.lettingGo()) << row.what;
+        }
+        EXPECT_EQ(log.lines, QStringList{lockLine}) << row.what;
+        EXPECT_LE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000 + 2 * clock.step) << row.what;
+        if (row.file) {
+            EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/B.app"})) << row.what;
+            EXPECT_EQ(settingsBack().nombreLignes, 9) << row.what;
+        } else {
+            EXPECT_EQ(preferences.read(), QByteArray(kEmptyListDocument)) << row.what;
+        }
     }
-
-    EXPECT_GE(waited, platform::kUpdateLockWaitMs);
-    EXPECT_LT(waited, platform::kUpdateLockWaitMs + 2000);
-    EXPECT_EQ(preferences.read(), before);
-    EXPECT_EQ(log.lines, QStringList{"Erreur sauvegarde apps masquées: " + preferences.file()
-                                     + ": locked by another save for 2 s"});
-    EXPECT_EQ(TestAccess::appsMasquees(*window), (QStringList{"/Applications/A.app", "/Applications/B.app"}));
-
-    TestAccess::appsMasquees(*window).append("/Applications/C.app");
-    TestAccess::SauvegarderAppsMasquees(*window);
-    EXPECT_EQ(load(), (QStringList{"/Applications/A.app", "/Applications/B.app", "/Applications/C.app"}));
 }
 
 } // namespace

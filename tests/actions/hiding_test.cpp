@@ -1,8 +1,10 @@
 #include "actions/action_doubles.h"
 #include "app/moxel.h"
 #include "launcher/window1.h"
+#include "platform/core/file_replacement.h"
 #include "search/views_fixtures.h"
 #include "support/doubles.h"
+#include "support/failing_writes.h"
 #include "support/preferences_sandbox.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -244,6 +247,45 @@ TEST_F(Hiding, TheOptionPollFollowsTheKey)
     keyboard.option = false;
     window->TimerOptionKey_Action();
     EXPECT_TRUE(item->isVisible()) << "the poll stops once the close has begun";
+}
+
+// Another process holding, for good, the locks of both the preferences
+// folder and the applications folder (another account on a shared folder, a
+// launcher stopped in a debugger): a click on the hide badge still saves the
+// hide in the preferences file and in the folder's `.hidden`, and the window
+// waits for locks half a second at most, as timed on the platform clock.
+TEST(HidingWhileLocked, TheHideIsSavedInBothListsAndTheWaitStaysShort)
+{
+    PreferencesSandbox preferences;
+    QTemporaryDir applications;
+    const QString chemin = applications.path() + QStringLiteral("/Mail.app");
+    ASSERT_TRUE(QDir().mkpath(chemin));
+    LogCapture log;
+    const auto window = std::make_unique<Window1>();
+    TestAccess::ChargerAppsMasquees(*window);
+    ASSERT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+    const AppInfoRef mail = MakeRecord(QStringLiteral("Mail"), chemin, 0);
+    window->toutesLesApps = {mail};
+    TestAccess::apps(*window) = {CopyOf(mail)};
+
+    SteppingClock clock(5000);
+    {
+        const LockHolder preferencesHeld(preferences.path(), std::chrono::minutes(1));
+        const LockHolder applicationsHeld(applications.path(), std::chrono::minutes(1));
+        ASSERT_TRUE(preferencesHeld.holding() && applicationsHeld.holding());
+        TestAccess::ToggleMasquerApplication(*window, mail);
+        EXPECT_LE(clock.now, 500'000) << "microseconds waited for locks";
+        EXPECT_TRUE(preferences.read().contains("<string>" + QFile::encodeName(chemin) + "</string>"));
+        QFile list(applications.path() + QStringLiteral("/.hidden"));
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        EXPECT_EQ(list.readAll(), QByteArray("Mail.app\n"));
+    }
+    const QString without = QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                                .arg(platform::kUpdateLockWaitMs);
+    EXPECT_EQ(log.lines, (QStringList{without + preferences.file(), without + applications.path() + "/.hidden"}));
+    EXPECT_TRUE(window->toutesLesApps.empty()) << "off the grid";
+    TestAccess::ChargerAppsMasquees(*window);
+    EXPECT_EQ(TestAccess::appsMasquees(*window), QStringList{chemin}) << "the next start reads it";
 }
 
 } // namespace

@@ -1,26 +1,23 @@
 #include "support/contended_saves.h"
 
-#include "platform/core/file_replacement.h"
-
-#include <chrono>
-
-SaveTry SaveTryLogged(const QStringList& logged, const QString& gaveUpLine)
+SaveTry SaveTryLogged(const QStringList& logged, const QString& overtakenLine)
 {
-    if (logged.isEmpty())
+    QStringList failures = logged;
+    failures.removeIf([](const QString& line) {
+        return line.startsWith(QStringLiteral("Verrou du dossier non obtenu"))
+               || line.startsWith(QStringLiteral("Verrou du fichier non obtenu"));
+    });
+    if (failures.isEmpty())
         return SaveTry::Saved;
-    return logged == QStringList{gaveUpLine} ? SaveTry::GaveUpWaiting : SaveTry::Failed;
+    return failures == QStringList{overtakenLine} ? SaveTry::Overtaken : SaveTry::Failed;
 }
 
 bool SaveDespiteAnotherSaving(const std::function<SaveTry()>& save)
 {
     for (int tries = 0; tries < kSaveTries; ++tries) {
-        const auto start = std::chrono::steady_clock::now();
         const SaveTry outcome = save();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (outcome == SaveTry::Saved)
-            return true;
-        if (outcome == SaveTry::Failed || waited < std::chrono::milliseconds(platform::kUpdateLockWaitMs))
-            return false;
+        if (outcome != SaveTry::Overtaken)
+            return outcome == SaveTry::Saved;
     }
     return false;
 }

@@ -69,6 +69,20 @@ private:
     platform::ScopedService<platform::Clock> scope_;
 };
 
+// A clock that moves on by `step` at each reading: a wait the code times on
+// it lasts as many readings as the code says, whatever the machine's load,
+// and how far `now` went tells how long the code took itself to have waited.
+class SteppingClock : public platform::Clock {
+public:
+    explicit SteppingClock(qint64 stepMicroseconds) : step(stepMicroseconds), scope_(*this) {}
+    qint64 microseconds() override { return now += step; }
+    const qint64 step;
+    qint64 now = 0;
+
+private:
+    platform::ScopedService<platform::Clock> scope_;
+};
+
 // Answers modal dialogs with queued buttons (Cancel when the queue is empty)
 // and records what they showed.
 class FakeDialogs : public platform::MessageDialogs {

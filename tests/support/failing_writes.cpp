@@ -114,18 +114,21 @@ bool DenyUnnamedFiles()
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
-FolderLockHolder::FolderLockHolder(const QString& folder, std::chrono::milliseconds held)
+LockHolder::LockHolder(const QString& path, std::chrono::milliseconds held,
+                       const std::function<void()>& beforeLettingGo)
 {
     int said[2];
     if (pipe2(said, O_CLOEXEC) != 0)
         return;
     child_ = ForkRunning([&] {
         close(said[0]);
-        const int fd = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? kTaken : 0;
         if (write(said[1], &taken, 1) != 1 || !taken)
             return 3;
         std::this_thread::sleep_for(held);
+        if (beforeLettingGo)
+            beforeLettingGo();
         // Said before the lock goes with the process: whoever has the lock
         // next can hear it.
         return write(said[1], &kLettingGo, 1) == 1 ? 0 : 4;
@@ -136,7 +139,7 @@ FolderLockHolder::FolderLockHolder(const QString& folder, std::chrono::milliseco
     holding_ = child_ > 0 && read(said_, &taken, 1) == 1 && taken == kTaken;
 }
 
-FolderLockHolder::~FolderLockHolder()
+LockHolder::~LockHolder()
 {
     if (said_ >= 0)
         close(said_);
@@ -146,7 +149,7 @@ FolderLockHolder::~FolderLockHolder()
     waitpid(child_, nullptr, 0);
 }
 
-bool FolderLockHolder::lettingGo() const
+bool LockHolder::lettingGo() const
 {
     pollfd ready{said_, POLLIN, 0};
     char word = 0;

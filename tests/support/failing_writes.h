@@ -28,16 +28,20 @@ bool MakeFolderReadOnly(const QString& folder);
 // O_TMPFILE fails with EOPNOTSUPP. False when the system refuses.
 bool DenyUnnamedFiles();
 
-// Another process holding an exclusive lock (flock) on `folder`, as an
-// update of a file of it does, from its construction until `held` has passed
-// or it is destroyed. It says through a pipe when it took the lock and when
-// it lets go of it, so that a test measures from its clock, not its own.
-class FolderLockHolder {
+// Another process holding an exclusive lock (flock) on `path`: a folder, as
+// an update of a file of it takes, or a file, as an update takes the file
+// it read to replace it. Held from its construction until `held` has passed
+// or it is destroyed; `beforeLettingGo`, when given, runs in that process
+// once `held` has passed, the lock still held. It says through a pipe when
+// it took the lock and when it lets go of it, so that a test measures from
+// its clock, not its own.
+class LockHolder {
 public:
-    FolderLockHolder(const QString& folder, std::chrono::milliseconds held);
-    ~FolderLockHolder();
-    FolderLockHolder(const FolderLockHolder&) = delete;
-    FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+    LockHolder(const QString& path, std::chrono::milliseconds held,
+               const std::function<void()>& beforeLettingGo = nullptr);
+    ~LockHolder();
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
     // Whether the other process took the lock.
     bool holding() const { return holding_; }
     // Whether the other process has said it lets go of the lock: it says so

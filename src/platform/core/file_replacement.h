@@ -27,18 +27,37 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Lin
 // content, or leaves it as it is; other updates of a file of the same folder
 // wait from the read to the replacement, so that a change another program
 // saved meanwhile is not lost. The update holds an exclusive lock (flock) on
-// the folder all along. The lock is asked for without waiting, again every
-// few milliseconds, for kUpdateLockWaitMs at most: a lock held longer (by a
-// stopped program, or another account) fails the update rather than the
-// caller waiting for good; a folder that cannot be locked at all is updated
-// without it, as files were before. The content is read within `maxBytes`,
-// from a regular file only and without waiting on anything else. `compose`
-// gets nothing when there is no file (and owns what it gets, to let go of
-// it early), and answers nothing to leave the file as it is; what it raises
-// ends the update, the file as it was. The replacement is ReplaceFile's,
-// with `links` (a refused link is not read either). Every failure is raised
-// as IOError ("PATH: reason").
-constexpr int kUpdateLockWaitMs = 2000;
+// the folder all along, asked for without waiting, again every few
+// milliseconds, for kUpdateLockWaitMs at most (timed on the platform Clock).
+// A holder past that is no update of ours (a stopped program, another
+// account on a shared folder) and must not veto the change nor hold the
+// caller: the update goes on without the lock, and logs so. A folder that
+// cannot be locked at all is updated without it, as files were before.
+// Locked or not, the file is replaced only if it is still the one read:
+// each update holds the lock of the file it read from that check to its
+// rename (for kReplaceLockWaitMs at most, then without it, logged), and a
+// file read as missing is put in place only where none has come since.
+// When another update replaced it meanwhile (one that went on without the
+// folder's lock, or that lock's slow holder), the file is read and composed
+// again, up to kUpdateTries times in all (then EAGAIN). The content is read
+// within `maxBytes`, from a regular file only and without waiting on
+// anything else. `compose` gets nothing when there is no file (and owns what
+// it gets, to let go of it early), and answers nothing to leave the file as
+// it is; it may be called again for a file changed meanwhile, and what it
+// raises ends the update, the file as it was. The replacement is
+// ReplaceFile's, with `links` (a refused link is not read either). Every
+// failure is raised as IOError ("PATH: reason").
+//
+// Our own updates hold the folder's lock for a millisecond or so (tens while
+// the disk is busy syncing), 90 ms for a preferences file at its 8 MB bound,
+// parsed twice (bench_saves): the wait covers those twice over, and the
+// check above keeps both changes when a very busy machine holds a save
+// longer. The file's lock is held only for a check and a rename. One hide
+// writes two files (the preferences file and the folder's `.hidden`), so the
+// window waits at most twice both waits for locks: half a second.
+constexpr int kUpdateLockWaitMs = 200;
+constexpr int kReplaceLockWaitMs = 50;
+constexpr int kUpdateTries = 8;
 using FileComposer = std::function<std::optional<QByteArray>(std::optional<QByteArray> current)>;
 void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links = Links::Follow);
 

@@ -8,7 +8,6 @@
 #include "support/system_call_trace.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -448,75 +447,233 @@ TEST_F(FileReplacement, AnUpdateReadsOnlyARegularFileWithinItsBound)
     EXPECT_EQ(read(path("a file past the bound")), QByteArray(1025, 'x'));
 }
 
-// Another program's update in the same folder holds its lock from its read
-// to its replacement: this one waits for it a little, then fails.
-TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneAndNotForGood)
+// Another update in the same folder holds its lock from its read to its
+// replacement, for milliseconds: this one waits for it. The wait is timed on
+// the platform clock, still here: it lasts until the other one lets go.
+TEST_F(FileReplacement, AnUpdateWaitsForAnotherOneToLetGo)
 {
     const QString file = path("liste");
     write(file, "un\n");
-    for (const int heldMs : {300, 60'000}) {
-        int code = 0;
-        qint64 waited = 0;
-        bool afterItLetGo = false;
+    FakeClock clock;
+    LogCapture log;
+    bool afterItLetGo = false;
+    {
+        const LockHolder other(folder.path(), std::chrono::milliseconds(300));
+        ASSERT_TRUE(other.holding());
+        platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
+            return appended(current, "deux\n");
+        });
+        afterItLetGo = other.lettingGo();
+    }
+    EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
+    EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
+// A holder past the wait is no update of ours (a stopped program, another
+// account): the update waits kUpdateLockWaitMs on the platform clock, then
+// goes on without the lock, reading and composing as usual, and says so.
+TEST_F(FileReplacement, AnUpdateGoesOnWithoutALockHeldPastTheWait)
+{
+    const QString file = path("liste");
+    for (const bool exists : {true, false}) {
+        QFile::remove(file);
+        if (exists)
+            write(file, "un\n");
+        SteppingClock clock(5000);
+        LogCapture log;
+        std::optional<QByteArray> seen;
         {
-            const FolderLockHolder other(folder.path(), std::chrono::milliseconds(heldMs));
+            const LockHolder other(folder.path(), std::chrono::minutes(1));
             ASSERT_TRUE(other.holding());
-            QElapsedTimer clock;
-            clock.start();
-            try {
-                platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
-                    return appended(current, "deux\n");
-                });
-            } catch (const IOError& error) {
-                code = error.errorNumber();
-                EXPECT_EQ(error.message(), file + ": locked by another save for 2 s");
-            }
-            waited = clock.elapsed();
-            afterItLetGo = other.lettingGo();
+            platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+                seen = current;
+                return appended(current, "deux\n");
+            });
+            EXPECT_FALSE(other.lettingGo());
         }
-        if (heldMs < platform::kUpdateLockWaitMs) {
-            EXPECT_EQ(code, 0);
-            EXPECT_TRUE(afterItLetGo) << "came back before the other one let go";
-            EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
-        } else {
-            EXPECT_EQ(code, EWOULDBLOCK);
-            EXPECT_GE(waited, platform::kUpdateLockWaitMs);
-            EXPECT_LT(waited, platform::kUpdateLockWaitMs + 2000);
-            EXPECT_EQ(read(file), QByteArray("un\ndeux\n")) << "left as it was";
-        }
+        EXPECT_EQ(seen, exists ? std::optional<QByteArray>("un\n") : std::nullopt);
+        EXPECT_EQ(read(file), exists ? QByteArray("un\ndeux\n") : QByteArray("deux\n"));
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                                             .arg(platform::kUpdateLockWaitMs)
+                                         + file});
+        // The clock moved a step at each reading: the wait and one step more.
+        EXPECT_GE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000);
+        EXPECT_LE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000 + 2 * clock.step);
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
     }
 }
 
+// Another update may come between the read and the replacement (one that
+// went on without the folder's lock, or that lock's holder while this one
+// goes on without it): the file is read and composed again, and both
+// changes stay. So too when there was no file and another update made one.
+TEST_F(FileReplacement, AFileReplacedDuringAnUpdateIsReadAndComposedAgain)
+{
+    const QString file = path("liste");
+    const struct {
+        const char* what;
+        bool folderHeld;
+        std::optional<QByteArray> before;
+    } rows[] = {
+        {"the folder's lock had", false, QByteArray("un\n")},
+        {"the folder's lock held by another process", true, QByteArray("un\n")},
+        {"no file at first", false, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        QFile::remove(file);
+        if (row.before)
+            write(file, *row.before);
+        SteppingClock clock(5000);
+        LogCapture log;
+        QList<std::optional<QByteArray>> seen;
+        {
+            std::optional<LockHolder> other;
+            if (row.folderHeld)
+                other.emplace(folder.path(), std::chrono::minutes(1));
+            ASSERT_TRUE(!row.folderHeld || other->holding());
+            platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+                seen.append(current);
+                // The other update, once, in the midst of this one.
+                if (seen.size() == 1) {
+                    const ChildEnd end = RunInChild([&] {
+                        platform::ReplaceFile(file, current.value_or("") + "autre\n");
+                        return 0;
+                    });
+                    EXPECT_TRUE(end.exited && end.code == 0);
+                }
+                return appended(current, "deux\n");
+            });
+        }
+        const QByteArray first = row.before.value_or("");
+        EXPECT_EQ(seen, (QList<std::optional<QByteArray>>{row.before, first + "autre\n"})) << row.what;
+        EXPECT_EQ(read(file), first + "autre\ndeux\n") << row.what;
+        EXPECT_EQ(log.lines.size(), row.folderHeld ? 1 : 0) << row.what;
+        EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"}) << row.what << ": no temporary file left";
+    }
+}
+
+// Another update replacing the file holds that file's lock from its check
+// to its rename: this one, come to its own check meanwhile, waits for it,
+// finds the file replaced, and reads and composes again. The wait is timed
+// on the platform clock, still here: it lasts until the other one lets go.
+TEST_F(FileReplacement, AReplacementWaitsForAnotherOneOfTheSameFile)
+{
+    const QString file = path("liste");
+    write(file, "un\n");
+    FakeClock clock;
+    LogCapture log;
+    QList<std::optional<QByteArray>> seen;
+    {
+        // Read "un" before this update, and replaces the file once 300 ms have passed.
+        const LockHolder other(file, std::chrono::milliseconds(300),
+                               [&] { platform::ReplaceFile(file, "un\nautre\n"); });
+        ASSERT_TRUE(other.holding());
+        platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+            seen.append(current);
+            return appended(current, "deux\n");
+        });
+        EXPECT_TRUE(other.lettingGo()) << "came back before the other one let go";
+    }
+    EXPECT_EQ(seen, (QList<std::optional<QByteArray>>{QByteArray("un\n"), QByteArray("un\nautre\n")}));
+    EXPECT_EQ(read(file), QByteArray("un\nautre\ndeux\n"));
+    EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+}
+
+// A file's lock held past the wait is no update of ours, which holds it only
+// for a check and a rename: the file is replaced without it, and the log
+// says so.
+TEST_F(FileReplacement, AFilesLockHeldPastTheWaitIsNoVeto)
+{
+    const QString file = path("liste");
+    write(file, "un\n");
+    SteppingClock clock(5000);
+    LogCapture log;
+    {
+        const LockHolder other(file, std::chrono::minutes(1));
+        ASSERT_TRUE(other.holding());
+        platform::UpdateFile(file, 1024, [](const std::optional<QByteArray>& current) {
+            return appended(current, "deux\n");
+        });
+        EXPECT_FALSE(other.lettingGo());
+    }
+    EXPECT_EQ(read(file), QByteArray("un\ndeux\n"));
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Verrou du fichier non obtenu en %1 ms, remplacé sans lui : ")
+                                         .arg(platform::kReplaceLockWaitMs)
+                                     + file});
+    EXPECT_GE(clock.now, qint64(platform::kReplaceLockWaitMs) * 1000);
+    EXPECT_LE(clock.now, qint64(platform::kReplaceLockWaitMs) * 1000 + 2 * clock.step);
+}
+
+// A file written in place, as other programs may, counts as changed too;
+// one replaced at every try fails the update at last, the file as the other
+// writer left it.
+TEST_F(FileReplacement, AnUpdateOvertakenAtEveryTryFails)
+{
+    const QString file = path("liste");
+    write(file, "un\n");
+    int composed = 0;
+    try {
+        platform::UpdateFile(file, 1024, [&](const std::optional<QByteArray>& current) {
+            ++composed;
+            // Grows in place: another size, whatever the time stamps' grain.
+            QFile out(file);
+            EXPECT_TRUE(out.open(QIODevice::Append));
+            out.write("x");
+            return appended(current, "deux\n");
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const IOError& error) {
+        EXPECT_EQ(error.errorNumber(), EAGAIN);
+        EXPECT_EQ(error.message(), file + QStringLiteral(": replaced by other saves at each of %1 tries")
+                                              .arg(platform::kUpdateTries));
+    }
+    EXPECT_EQ(composed, platform::kUpdateTries);
+    EXPECT_EQ(read(file), "un\n" + QByteArray(platform::kUpdateTries, 'x'));
+    EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
+}
+
+// Two processes updating one file at once, in turn under the folder's lock;
+// and again while another process holds that lock throughout, each update
+// then going on without it after the wait, at the same moments as the other.
 TEST_F(FileReplacement, UpdatesFromTwoProcessesAtOnceLoseNothing)
 {
     const QString file = path("liste");
-    constexpr int kLines = 100;
-    const auto appender = [&](char who) {
-        return [&file, who] {
-            for (int i = 0; i < kLines; ++i) {
-                const bool saved = SaveDespiteAnotherSaving([&] {
-                    try {
-                        platform::UpdateFile(file, 1024 * 1024, [&](const std::optional<QByteArray>& current) {
-                            return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
-                        });
-                    } catch (const IOError& error) {
-                        return error.errorNumber() == EWOULDBLOCK ? SaveTry::GaveUpWaiting : SaveTry::Failed;
-                    }
-                    return SaveTry::Saved;
-                });
-                if (!saved)
-                    return 2;
-            }
-            return 0;
+    for (const bool folderHeld : {false, true}) {
+        QFile::remove(file);
+        // Each update without the folder's lock waits for it first.
+        const int lines = folderHeld ? 12 : 100;
+        const auto appender = [&](char who) {
+            return [&file, lines, who] {
+                for (int i = 0; i < lines; ++i) {
+                    const bool saved = SaveDespiteAnotherSaving([&] {
+                        try {
+                            platform::UpdateFile(file, 1024 * 1024, [&](const std::optional<QByteArray>& current) {
+                                return appended(current, QByteArray(1, who) + QByteArray::number(i) + '\n');
+                            });
+                        } catch (const IOError& error) {
+                            return error.errorNumber() == EAGAIN ? SaveTry::Overtaken : SaveTry::Failed;
+                        }
+                        return SaveTry::Saved;
+                    });
+                    if (!saved)
+                        return 2;
+                }
+                return 0;
+            };
         };
-    };
-    for (const ChildEnd& end : RunInChildrenAtOnce({appender('a'), appender('b')}))
-        EXPECT_TRUE(end.exited && end.code == 0) << "an update failed";
-    const QList<QByteArray> lines = read(file).split('\n');
-    EXPECT_EQ(lines.size(), 2 * kLines + 1);
-    for (int i = 0; i < kLines; ++i) {
-        EXPECT_TRUE(lines.contains("a" + QByteArray::number(i))) << i;
-        EXPECT_TRUE(lines.contains("b" + QByteArray::number(i))) << i;
+        std::optional<LockHolder> other;
+        if (folderHeld)
+            other.emplace(folder.path(), std::chrono::minutes(1));
+        ASSERT_TRUE(!folderHeld || other->holding());
+        for (const ChildEnd& end : RunInChildrenAtOnce({appender('a'), appender('b')}))
+            EXPECT_TRUE(end.exited && end.code == 0) << "an update failed; folder held: " << folderHeld;
+        const QList<QByteArray> written = read(file).split('\n');
+        EXPECT_EQ(written.size(), 2 * lines + 1) << "folder held: " << folderHeld;
+        for (int i = 0; i < lines; ++i) {
+            EXPECT_TRUE(written.contains("a" + QByteArray::number(i))) << i << "; folder held: " << folderHeld;
+            EXPECT_TRUE(written.contains("b" + QByteArray::number(i))) << i << "; folder held: " << folderHeld;
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/file_replacement.h"
 #include "platform/system/hidden_flag.h"
 #include "support/child_within.h"
 #include "support/contended_saves.h"
@@ -365,8 +366,9 @@ TEST_F(DotHidden, TwoLaunchersHidingAtOnceLoseNoName)
         second << bundle(QStringLiteral("Second %1.app").arg(i));
         expected << QFileInfo(first.last()).fileName() << QFileInfo(second.last()).fileName();
     }
-    const QString gaveUp = QStringLiteral("Erreur sauvegarde liste .hidden: ") + folder.path()
-                           + QStringLiteral("/.hidden: locked by another save for 2 s");
+    const QString overtaken = QStringLiteral("Erreur sauvegarde liste .hidden: ") + folder.path()
+                              + QStringLiteral("/.hidden: replaced by other saves at each of %1 tries")
+                                    .arg(platform::kUpdateTries);
     const auto hider = [&](const QStringList& bundles) {
         return [&, bundles] {
             LogCapture log;
@@ -374,7 +376,7 @@ TEST_F(DotHidden, TwoLaunchersHidingAtOnceLoseNoName)
                 const bool saved = SaveDespiteAnotherSaving([&] {
                     log.lines.clear();
                     flag.setHidden(bundle, true);
-                    return SaveTryLogged(log.lines, gaveUp);
+                    return SaveTryLogged(log.lines, overtaken);
                 });
                 if (!saved)
                     return 2;
@@ -392,23 +394,26 @@ TEST_F(DotHidden, TwoLaunchersHidingAtOnceLoseNoName)
     EXPECT_EQ(lines, expected) << "every name listed once";
 }
 
-// Another save in the folder holding its lock for good: the hide fails as
-// any save does, and the next one applies to the list as it then is.
-TEST_F(DotHidden, AListLockedByAnotherSaveForTooLongIsLeftAsItWasAndLogged)
+// Another process holding the folder's lock for good (another account, a
+// stopped program) does not veto the hide: after the wait, timed on the
+// platform clock, the list is updated without the lock, and the log says so.
+TEST_F(DotHidden, AListLockedByAnotherProcessForGoodIsUpdatedWithoutTheLock)
 {
     writeList("notes.txt\n");
     const QString mail = bundle(QStringLiteral("Mail.app"));
+    SteppingClock clock(5000);
     LogCapture log;
     {
-        const FolderLockHolder other(folder.path(), std::chrono::minutes(1));
+        const LockHolder other(folder.path(), std::chrono::minutes(1));
         ASSERT_TRUE(other.holding());
         flag.setHidden(mail, true);
-        EXPECT_EQ(list(), QByteArray("notes.txt\n"));
+        EXPECT_EQ(list(), QByteArray("notes.txt\nMail.app\n"));
+        EXPECT_FALSE(other.lettingGo());
     }
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Erreur sauvegarde liste .hidden: ") + folder.path()
-                                     + QStringLiteral("/.hidden: locked by another save for 2 s")});
-    flag.setHidden(mail, true);
-    EXPECT_EQ(list(), QByteArray("notes.txt\nMail.app\n"));
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                                         .arg(platform::kUpdateLockWaitMs)
+                                     + folder.path() + QStringLiteral("/.hidden")});
+    EXPECT_LE(clock.now, qint64(platform::kUpdateLockWaitMs) * 1000 + 2 * clock.step);
 }
 
 } // namespace

@@ -2,16 +2,19 @@
 
 #include "platform/core/bounded_read.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_stamp.h"
+#include "platform/system/clock.h"
 #include "platform/system/system_log.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -190,9 +193,18 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-} // namespace
+// Puts the new file in the old one's place: 0 once done, kLeftAsItWas when
+// it declined to (the new file is then removed), else the errno.
+constexpr int kLeftAsItWas = -1;
+using PutInPlace = std::function<int(const QByteArray& temporary, const QByteArray& target)>;
 
-void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
+int renameOver(const QByteArray& temporary, const QByteArray& target)
+{
+    return rename(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+}
+
+// ReplaceFile's work, the last step `put`'s; false when it declined.
+bool replaceFile(const QString& path, const QByteArray& bytes, Links links, const PutInPlace& put)
 {
     const QByteArray asked = QFile::encodeName(path);
     const QByteArray target = links == Links::Follow ? finalTarget(asked) : asked;
@@ -240,8 +252,13 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
         fail(errno);
     if (fsync(fd) != 0)
         fail(errno);
-    if (rename(temporary.constData(), target.constData()) != 0)
-        fail(errno);
+    if (const int outcome = put(temporary, target); outcome == kLeftAsItWas) {
+        unlink(temporary.constData());
+        close(fd);
+        return false;
+    } else if (outcome != 0) {
+        fail(outcome);
+    }
     close(fd);
     if (!kept.ownerKept || !kept.groupKept)
         logOwnershipLost(target, kept, existing);
@@ -253,12 +270,49 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
         fsync(folderFd);
         close(folderFd);
     }
+    return true;
+}
+
+} // namespace
+
+void ReplaceFile(const QString& path, const QByteArray& bytes, Links links)
+{
+    replaceFile(path, bytes, links, renameOver);
 }
 
 namespace {
 
-// The folder's lock, held while it lives; none when the folder cannot be
-// opened or locked at all (a file system without locks).
+// An exclusive lock (flock) on `fd`, asked for without waiting: 0 once had,
+// EWOULDBLOCK while another holds it, or what else stops it.
+int tryLock(int fd)
+{
+    int failure = 0;
+    do
+        failure = flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    while (failure == EINTR);
+    return failure;
+}
+
+// The lock asked for again every few milliseconds until `deadline` (in
+// microseconds on the platform Clock) has passed: as tryLock.
+int lockBefore(int fd, qint64 deadline)
+{
+    Clock& clock = use<Clock>();
+    int failure = tryLock(fd);
+    while (failure == EWOULDBLOCK && clock.microseconds() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        failure = tryLock(fd);
+    }
+    return failure;
+}
+
+qint64 deadlineIn(int milliseconds)
+{
+    return use<Clock>().microseconds() + qint64(milliseconds) * 1000;
+}
+
+// The folder's lock, held while it lives once had; none when the folder
+// cannot be opened or locked at all (a file system without locks).
 class FolderLock {
 public:
     explicit FolderLock(const QByteArray& path)
@@ -266,26 +320,10 @@ public:
         fd_ = open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
             return;
-        // Precise: the whole wait, where a coarse deadline may end a twentieth early.
-        const QDeadlineTimer deadline(kUpdateLockWaitMs, Qt::PreciseTimer);
-        int failure = 0;
-        for (;;) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0)
-                return;
-            failure = errno;
-            if (failure == EINTR)
-                continue;
-            if (failure != EWOULDBLOCK || deadline.hasExpired())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        const bool held = failure == EWOULDBLOCK;
-        close(fd_);
-        fd_ = -1;
-        if (held)
-            throw IOError(QFile::decodeName(path) + QStringLiteral(": locked by another save for %1 s")
-                                                         .arg(kUpdateLockWaitMs / 1000.0),
-                          EWOULDBLOCK);
+        int failure = tryLock(fd_);
+        if (failure == EWOULDBLOCK)
+            failure = lockBefore(fd_, deadlineIn(kUpdateLockWaitMs));
+        settle(failure);
     }
     ~FolderLock()
     {
@@ -295,22 +333,92 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
+    // Whether another process holds the lock, as far as the last try saw.
+    bool heldByAnother() const { return heldByAnother_; }
+
+    // Asks for the lock once more, without waiting.
+    void tryTaking()
+    {
+        if (fd_ >= 0 && !had_)
+            settle(tryLock(fd_));
+    }
+
 private:
+    void settle(int failure)
+    {
+        had_ = failure == 0;
+        heldByAnother_ = failure == EWOULDBLOCK;
+        if (failure != 0 && !heldByAnother_) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+
     int fd_ = -1;
+    bool had_ = false;
+    bool heldByAnother_ = false;
 };
 
-std::optional<QByteArray> readCurrent(const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
-{
+// The file as an update read it: nothing when there was none. The file
+// stays open until the update's try ends, so that its inode cannot pass to
+// a file made meanwhile and pass for it.
+struct ReadFile {
     QFile file;
-    if (const int failure = OpenRegularFile(file, path, QIODevice::ReadOnly, links == Links::Follow); failure == ENOENT)
-        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    std::optional<FileStamp> stamp;
+};
+
+void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
+{
+    if (const int failure = OpenRegularFile(read.file, path, QIODevice::ReadOnly, links == Links::Follow);
+        failure == ENOENT)
+        return;
     else if (failure != 0)
         raise(encoded, failure);
+    // Taken first: a file written again while it is read has changed since.
+    read.stamp = StampOf(read.file);
     errno = 0;
-    const std::optional<QByteArray> bytes = ReadAtMost(file, maxBytes);
-    if (!bytes)
-        raise(encoded, file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
-    return bytes;
+    read.bytes = ReadAtMost(read.file, maxBytes);
+    if (!read.bytes)
+        raise(encoded, read.file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
+}
+
+// Renames `temporary` over `target` only when the file there is still the
+// one `read` found. Every update holds the lock (flock) of the file it read
+// from this check to its rename, so that two of them cannot both find it
+// unchanged, whether they have the folder's lock or not. The lock is waited
+// for until `deadline`: another update holds it only for a check and a
+// rename, a holder past that is none of ours, and the file is checked and
+// replaced without it. The wait's end is set at the first wait, and kept
+// for the later tries of the update. A file read as missing is put in place
+// only where none has come since.
+int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, const ReadFile& read,
+                      std::optional<qint64>& deadline)
+{
+    if (!read.stamp) {
+        if (renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno == EEXIST)
+            return kLeftAsItWas;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // A file system that cannot refuse to replace.
+        return StampOf(QFile::decodeName(target)) ? kLeftAsItWas : renameOver(temporary, target);
+    }
+    const int fd = read.file.handle();
+    int failure = tryLock(fd);
+    if (failure == EWOULDBLOCK) {
+        if (!deadline)
+            deadline = deadlineIn(kReplaceLockWaitMs);
+        failure = lockBefore(fd, *deadline);
+    }
+    if (failure == EWOULDBLOCK)
+        SystemLogWrite(QStringLiteral("Verrou du fichier non obtenu en %1 ms, remplacé sans lui : ")
+                           .arg(kReplaceLockWaitMs)
+                       + QFile::decodeName(target));
+    const int outcome = StampOf(QFile::decodeName(target)) == read.stamp ? renameOver(temporary, target) : kLeftAsItWas;
+    flock(fd, LOCK_UN);
+    return outcome;
 }
 
 } // namespace
@@ -318,10 +426,31 @@ std::optional<QByteArray> readCurrent(const QString& path, const QByteArray& enc
 void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compose, Links links)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    const FolderLock lock(encoded);
-    const std::optional<QByteArray> bytes = compose(readCurrent(path, encoded, maxBytes, links));
-    if (bytes)
-        ReplaceFile(path, *bytes, links);
+    FolderLock lock(encoded);
+    if (lock.heldByAnother())
+        SystemLogWrite(QStringLiteral("Verrou du dossier non obtenu en %1 ms, mise à jour sans lui : ")
+                           .arg(kUpdateLockWaitMs)
+                       + path);
+    std::optional<qint64> fileLockDeadline;
+    for (int tries = 1;; ++tries) {
+        ReadFile read;
+        readCurrent(read, path, encoded, maxBytes, links);
+        const std::optional<QByteArray> bytes = compose(std::move(read.bytes));
+        if (!bytes)
+            return;
+        const bool replaced =
+            replaceFile(path, *bytes, links, [&](const QByteArray& temporary, const QByteArray& target) {
+                return renameIfUnchanged(temporary, target, read, fileLockDeadline);
+            });
+        if (replaced)
+            return;
+        if (tries == kUpdateTries)
+            throw IOError(path + QStringLiteral(": replaced by other saves at each of %1 tries").arg(kUpdateTries),
+                          EAGAIN);
+        // Another update came between the read and the replacement: the
+        // folder's lock may be free by now.
+        lock.tryTaking();
+    }
 }
 
 } // namespace platform

@@ -36,17 +36,15 @@ void logUnread(const QString& listFile, const IOError& error)
     // memory and time as it has bytes.
     if (code == EFBIG)
         return SystemLogWrite(QStringLiteral("Liste .hidden trop volumineuse, laissée telle quelle : ") + listFile);
-    if (code != EWOULDBLOCK) {
-        struct stat seen {};
-        const bool there = lstat(QFile::encodeName(listFile).constData(), &seen) == 0;
-        if (there && S_ISLNK(seen.st_mode))
-            return logRefusal(listFile, QStringLiteral("lien symbolique, laissé tel quel"));
-        if (there && !S_ISREG(seen.st_mode))
-            return logRefusal(listFile, QStringLiteral("pas un fichier ordinaire, laissé tel quel"));
-        // A plain file now, but not what the read met.
-        if (code == EINVAL || code == EISDIR)
-            return logRefusal(listFile, QStringLiteral("remplacé pendant la lecture, laissé tel quel"));
-    }
+    struct stat seen {};
+    const bool there = lstat(QFile::encodeName(listFile).constData(), &seen) == 0;
+    if (there && S_ISLNK(seen.st_mode))
+        return logRefusal(listFile, QStringLiteral("lien symbolique, laissé tel quel"));
+    if (there && !S_ISREG(seen.st_mode))
+        return logRefusal(listFile, QStringLiteral("pas un fichier ordinaire, laissé tel quel"));
+    // A plain file now, but not what the read met.
+    if (code == EINVAL || code == EISDIR)
+        return logRefusal(listFile, QStringLiteral("remplacé pendant la lecture, laissé tel quel"));
     SystemLogWrite(QStringLiteral("Erreur sauvegarde liste .hidden: ") + error.message());
 }
 

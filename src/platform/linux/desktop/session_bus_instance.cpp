@@ -1,11 +1,13 @@
 #include "platform/linux/desktop/session_bus_instance.h"
 
+#include "platform/linux/desktop/x11_input_focus.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_log.h"
 
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -218,6 +220,8 @@ void SessionBusInstance::bringForward(QWidget& window, const ActivationTokens& t
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     window.raise();
     window.activateWindow();
+    if (QWindow* shown = window.windowHandle())
+        linux_impl::FocusWhereNoWindowManagerDoes(*shown);
     // Never handed on to the applications the launcher starts.
     if (handToCompositor)
         qunsetenv("XDG_ACTIVATION_TOKEN");

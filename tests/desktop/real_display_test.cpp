@@ -247,6 +247,23 @@ TEST(RealDisplay, ALauncherThatHangsKeepsASecondStartWaitingOnlyAFewSeconds)
     hung.hang(false);
 }
 
+// A stopped bus daemon still takes connections and answers none: the start
+// waits for it the single instance's bound, then runs as without a bus.
+TEST(RealDisplay, AStoppedSessionBusKeepsTheStartWaitingOnlyAFewSeconds)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
+    bus.hang(true);
+    LauncherOnDisplay launcher;
+    launcher.useSessionBus(bus.address);
+    START(launcher);
+    EXPECT_TRUE(launcher.output().contains(
+        QStringLiteral("Le bus de session n'a pas répondu en 5 s, Moxel s'ouvre sans lui")))
+        << launcher.output().left(2000).toStdString();
+    launcher.key(QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
+}
+
 } // namespace
 
 int main(int argc, char** argv)

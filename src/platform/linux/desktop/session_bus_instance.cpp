@@ -27,10 +27,6 @@ constexpr uint kAlreadyOwner = 4;
 constexpr int kAttempts = 3;
 // Tokens are a few dozen characters; anything near a page is not one.
 constexpr qsizetype kMaxTokenLength = 1024;
-// The whole claim's bound. A running copy busy starting answers once its
-// window is up, well within it at the sizes measured; a copy stuck for
-// longer, or answering with errors meanwhile, is not waited for.
-constexpr std::chrono::milliseconds kAnswerWithin{5000};
 
 QString tokenOrNothing(const QVariant& value)
 {
@@ -232,7 +228,8 @@ SingleInstance& defaultImplementation<SingleInstance>()
 {
     // Never destroyed: the name and the interface stay the process's until
     // it ends, after the bus connection is gone.
-    static SessionBusInstance* instance = new SessionBusInstance(QDBusConnection::sessionBus(), kAnswerWithin);
+    static SessionBusInstance* instance =
+        new SessionBusInstance(QDBusConnection::sessionBus(), SessionBusInstance::kAnswerWithin);
     return *instance;
 }
 

@@ -39,6 +39,12 @@ private:
 // meanwhile), the later start runs too.
 class SessionBusInstance final : public SingleInstance {
 public:
+    // The whole claim's bound in the program. A running copy busy starting
+    // answers once its window is up, well within it at the sizes measured; a
+    // copy stuck for longer, or answering with errors meanwhile, is not
+    // waited for.
+    static constexpr std::chrono::milliseconds kAnswerWithin{5000};
+
     SessionBusInstance(QDBusConnection bus, std::chrono::milliseconds answerWithin);
     ~SessionBusInstance() override;
 

@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/colour_panel.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/property_lists/command_runner.h"
 #include "platform/system/file_access.h"
 #include "platform/system/home_folder.h"
@@ -19,6 +20,9 @@ Moxel::Moxel(int& argc, char** argv)
     // windows and the badge.
     setDesktopFileName(QStringLiteral("moxel"));
     Constructor();
+    // Before the menu bar, whose building first connects to the session bus
+    // (Qt looks there for a global menu).
+    platform::LeaveASilentSessionBusAside();
     // The menu bar is built now, in French, before the locale is read.
     MainMenu::Instance();
     platform::ColourPanel& panel = platform::use<platform::ColourPanel>();

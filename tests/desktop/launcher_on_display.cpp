@@ -355,7 +355,13 @@ bool LauncherOnDisplay::focusAnotherProgram()
         const QString other = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                        QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
                                   .section(QLatin1Char('\n'), 0, 0);
-        return !other.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}).trimmed() == other;
+        if (other.isEmpty())
+            return false;
+        // Without a window manager nothing hands the new window the focus:
+        // it takes it, as programs that set it themselves do.
+        if (desktop_ == Desktop::Bare)
+            xdotool({QStringLiteral("windowfocus"), other});
+        return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == other;
     });
 }
 

@@ -194,27 +194,37 @@ TEST(RealDisplay, EveryDialogIsATransientOfTheLauncher)
 }
 
 // Two launchers would each save the preferences file from their own memory:
-// as on the Mac, a second start brings the running one forward instead.
+// as on the Mac, a second start brings the running one forward instead, with
+// the keyboard, so that what is typed next is searched.
 TEST(RealDisplay, ASecondStartHandsOverToTheRunningLauncherAndEnds)
 {
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
-    LauncherOnDisplay launcher;
-    launcher.useSessionBus(bus.address);
-    START(launcher);
-    ASSERT_TRUE(launcher.focusAnotherProgram()) << "another program's window took the keyboard focus";
-    ASSERT_FALSE(launcher.launcherHasFocus());
-    const QStringList files = launcher.files();
+    for (const auto desktop : {LauncherOnDisplay::Desktop::WithWindowManager, LauncherOnDisplay::Desktop::Bare}) {
+        SCOPED_TRACE(desktop == LauncherOnDisplay::Desktop::Bare ? "without a window manager" : "with openbox");
+        PrivateSessionBus bus;
+        ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
+        LauncherOnDisplay launcher(desktop);
+        launcher.useSessionBus(bus.address);
+        START(launcher);
+        ASSERT_TRUE(launcher.focusAnotherProgram()) << "another program's window took the keyboard focus";
+        ASSERT_FALSE(launcher.launcherHasFocus());
+        const QStringList files = launcher.files();
 
-    const LauncherOnDisplay::SecondStart second = launcher.startAgain();
-    ASSERT_TRUE(second.ended) << "the second launcher runs on; its output:\n" << second.output.toStdString();
-    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
-    EXPECT_FALSE(second.showedAWindow);
-    EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 5000))
-        << "the running launcher did not come forward";
-    EXPECT_TRUE(launcher.running());
-    EXPECT_EQ(launcher.files(), files) << "the second start touched a file";
-    EXPECT_EQ(launcher.visibleWindows(), 1);
+        const LauncherOnDisplay::SecondStart second = launcher.startAgain();
+        ASSERT_TRUE(second.ended) << "the second launcher runs on; its output:\n" << second.output.toStdString();
+        EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+        EXPECT_FALSE(second.showedAWindow);
+        EXPECT_TRUE(LauncherOnDisplay::waitFor([&] { return launcher.launcherHasFocus(); }, 5000))
+            << "the running launcher did not come forward";
+        EXPECT_TRUE(launcher.running());
+        EXPECT_EQ(launcher.files(), files) << "the second start touched a file";
+        EXPECT_EQ(launcher.visibleWindows(), 1);
+
+        // Echo alone matches; the first Return takes the focus to it, the
+        // second launches it.
+        launcher.type(QStringLiteral("echo"));
+        launcher.key(QStringLiteral("Return Return"));
+        EXPECT_EQ(launcher.waitForLaunches(), QStringList{QStringLiteral("Echo")}) << "the typing went elsewhere";
+    }
 }
 
 // A launcher that hangs still owns its name: a start is kept waiting for its
@@ -235,6 +245,23 @@ TEST(RealDisplay, ALauncherThatHangsKeepsASecondStartWaitingOnlyAFewSeconds)
                        "org.freedesktop.DBus.Error.NoReply")))
         << second.output().left(2000).toStdString();
     hung.hang(false);
+}
+
+// A stopped bus daemon still takes connections and answers none: the start
+// waits for it the single instance's bound, then runs as without a bus.
+TEST(RealDisplay, AStoppedSessionBusKeepsTheStartWaitingOnlyAFewSeconds)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private session bus did not start";
+    bus.hang(true);
+    LauncherOnDisplay launcher;
+    launcher.useSessionBus(bus.address);
+    START(launcher);
+    EXPECT_TRUE(launcher.output().contains(
+        QStringLiteral("Le bus de session n'a pas répondu en 5 s, Moxel s'ouvre sans lui")))
+        << launcher.output().left(2000).toStdString();
+    launcher.key(QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <csignal>
 
 // A session bus of the test's own (dbus-daemon --session), stopped at its
 // end: no test reaches the user's session bus. Header only, so that the
@@ -22,6 +23,7 @@ public:
     {
         if (daemon_.state() == QProcess::NotRunning)
             return;
+        hang(false);
         daemon_.terminate();
         if (!daemon_.waitForFinished(5000)) {
             daemon_.kill();
@@ -32,6 +34,14 @@ public:
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
     static bool available() { return QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")); }
+
+    // Stops the daemon where it is (SIGSTOP), as a bus that hangs: it still
+    // takes connections, and answers none; or lets it go on (SIGCONT).
+    void hang(bool stopped)
+    {
+        if (daemon_.state() == QProcess::Running)
+            ::kill(pid_t(daemon_.processId()), stopped ? SIGSTOP : SIGCONT);
+    }
 
     // The address to give DBUS_SESSION_BUS_ADDRESS; empty when the daemon
     // did not start.

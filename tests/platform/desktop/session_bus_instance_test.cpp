@@ -3,15 +3,21 @@
 #include "support/private_session_bus.h"
 #include "support/scoped_environment.h"
 
+#include "platform/system/clock.h"
+
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -62,6 +68,61 @@ Claim claimBeside(SessionBusInstance& later, bool serve = true)
     start.join();
     return claim;
 }
+
+// The platform's clock as the claim reads it, from the thread it runs on:
+// what the test says has passed, plus the machine's own time when it runs.
+class LaggingClock : public platform::Clock {
+public:
+    explicit LaggingClock(bool runs) : runs_(runs), scope_(*this) {}
+    qint64 microseconds() override
+    {
+        const auto machine = runs_ ? std::chrono::steady_clock::now().time_since_epoch()
+                                   : std::chrono::steady_clock::duration(0);
+        return std::chrono::duration_cast<std::chrono::microseconds>(machine + lag_.load()).count();
+    }
+    void pass(std::chrono::milliseconds time) { lag_ = lag_.load() + time; }
+
+private:
+    const bool runs_;
+    std::atomic<std::chrono::microseconds> lag_{std::chrono::microseconds(0)};
+    platform::ScopedService<platform::Clock> scope_;
+};
+
+// A program that owns the launcher's name and answers Activate with the
+// error a bus gives for a name without owner: each answer `late` by the
+// clock, only the first `answered` calls answered, each `delay` after it
+// came (on this thread's events).
+class ErringOwner : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    ErringOwner(LaggingClock& clock, std::chrono::milliseconds late, int answered, std::chrono::milliseconds delay)
+        : clock_(clock), late_(late), answered_(answered), delay_(delay)
+    {
+    }
+    std::atomic<int> calls = 0;
+
+public slots:
+    Q_SCRIPTABLE void Activate(const QVariantMap&)
+    {
+        if (++calls > answered_) {
+            setDelayedReply(true); // never answered
+            return;
+        }
+        setDelayedReply(true);
+        QTimer::singleShot(delay_, this, [this, call = message(), bus = connection()] {
+            clock_.pass(late_);
+            bus.send(call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+                                           QStringLiteral("The name is not activatable")));
+        });
+    }
+
+private:
+    LaggingClock& clock_;
+    std::chrono::milliseconds late_;
+    int answered_;
+    std::chrono::milliseconds delay_;
+};
 
 class SessionBusCopy : public testing::Test {
 protected:
@@ -171,6 +232,61 @@ TEST_F(SessionBusCopy, AnOwnerOfTheNameThatIsNoLauncherLetsTheStartRun)
     EXPECT_TRUE(forward.isEmpty());
 }
 
+// An owner that answers with an error reads as a copy that quit meanwhile,
+// and the claim is tried again: every try comes out of the one bound.
+TEST_F(SessionBusCopy, AnOwnerThatAnswersWithErrorsKeepsTheLaterStartOnlyItsBoundInAll)
+{
+    const QString outOfTime = QStringLiteral("Moxel déjà ouvert n'a pas répondu en 5 s, celui-ci s'ouvre aussi");
+    const QString noReply = kDidNotComeForward + QStringLiteral("org.freedesktop.DBus.Error.NoReply: ");
+    const struct {
+        const char* owner;
+        bool clockRuns;                  // or moves only as the owner says
+        std::chrono::milliseconds bound;
+        std::chrono::milliseconds late;  // by the clock, at each answer
+        int answered;
+        std::chrono::milliseconds delay; // on this thread's events
+        std::optional<int> calls;        // when the clock alone decides
+        QString log;                     // how the log line starts
+    } rows[] = {
+        // The owner of the report answered 4 s late: the second answer
+        // comes past the bound, and no third call is made.
+        {"an error 3 s late each time", false, 5s, 3s, INT_MAX, 0ms, 2, outOfTime},
+        // The second call is given the 200 ms left, not 5 s.
+        {"an error 4.8 s late, then nothing", false, 5s, 4800ms, 1, 0ms, 2, noReply},
+        {"an error 700 ms after each call", true, 1s, 0ms, INT_MAX, 700ms, std::nullopt,
+         QStringLiteral("Moxel déjà ouvert n")},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.owner);
+        const QString suffix = QString::number(index++);
+        LaggingClock clock(row.clockRuns);
+        ErringOwner owner(clock, row.late, row.answered, row.delay);
+        QDBusConnection ownerBus = bus.connect(QStringLiteral("owner-") + suffix);
+        ASSERT_TRUE(ownerBus.registerObject(QStringLiteral("/fr/moxel/launcher"), &owner,
+                                            QDBusConnection::ExportScriptableSlots));
+        // The previous row's owner may still be leaving the name.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return ownerBus.interface()->registerService(kName).value() == QDBusConnectionInterface::ServiceRegistered;
+        }, 5000));
+        SessionBusInstance later(bus.connect(QStringLiteral("later-") + suffix), row.bound);
+        LogCapture log;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(claimBeside(later), Claim::Alone);
+        // Two answers take longer than the bound in every row.
+        EXPECT_LE(owner.calls, 2) << "asked again past the bound";
+        if (row.calls)
+            EXPECT_EQ(owner.calls, *row.calls);
+        EXPECT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines.value(0).startsWith(row.log)) << log.lines.value(0).toStdString();
+        // Well short of the 5 s the last call would wait if given the whole
+        // bound again, however busy the machine.
+        EXPECT_LT(waited.elapsed(), 4000) << "a call waited past what was left of the bound";
+        QDBusConnection::disconnectFromBus(ownerBus.name()); // leaves the name to the next row
+    }
+}
+
 TEST_F(SessionBusCopy, TheNameIsFreeOnceTheRunningCopyHasGone)
 {
     {
@@ -262,3 +378,5 @@ TEST(SessionBusCopyWindow, TheWindowComesBackFromTheDockAndIsActivated)
 }
 
 } // namespace
+
+#include "session_bus_instance_test.moc"

@@ -1,10 +1,16 @@
 #include "platform/linux/desktop/session_bus_instance.h"
 
+#include "platform/linux/desktop/x11_input_focus.h"
+#include "platform/system/clock.h"
 #include "platform/system/system_log.h"
 
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -16,13 +22,11 @@ constexpr uint kPrimaryOwner = 1;
 constexpr uint kExists = 3;
 constexpr uint kAlreadyOwner = 4;
 // A name found taken may be released before the call reaches its owner
-// (that copy was quitting): the claim is tried again, a few times at most.
+// (that copy was quitting): the claim is tried again, a few times at most,
+// all within the one bound of the whole claim.
 constexpr int kAttempts = 3;
 // Tokens are a few dozen characters; anything near a page is not one.
 constexpr qsizetype kMaxTokenLength = 1024;
-// A running copy busy starting answers once its window is up: well within
-// this at the sizes measured, and a copy stuck for longer is not waited for.
-constexpr std::chrono::milliseconds kAnswerWithin{5000};
 
 QString tokenOrNothing(const QVariant& value)
 {
@@ -48,6 +52,34 @@ QString describe(const QDBusMessage& reply)
 {
     return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
 }
+
+QString spoken(std::chrono::milliseconds duration)
+{
+    const qint64 ms = duration.count();
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// The claim's one deadline, on the platform's clock: every call of the claim
+// is given what is left of it, so that a running copy answering slowly, with
+// errors, holds a later start no longer than the bound in all.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds within)
+        : end_(now() + std::chrono::microseconds(within).count())
+    {
+    }
+    // Whole milliseconds left, rounded up; 0 once it has passed (a call is
+    // never given 0 ms, which Qt would take for its default of 25 s).
+    int millisecondsLeft() const
+    {
+        const qint64 left = end_ - now();
+        return left <= 0 ? 0 : int(std::min<qint64>((left + 999) / 1000, INT_MAX));
+    }
+
+private:
+    static qint64 now() { return use<Clock>().microseconds(); }
+    qint64 end_;
+};
 
 } // namespace
 
@@ -106,43 +138,66 @@ SingleInstance::Claim SessionBusInstance::claim(const QString& identifier,
         exported_.reset();
         return Claim::Alone;
     }
-    const int timeout = int(answerWithin_.count());
+    const Claim claim = requestOrHandOver(identifier);
+    if (claim != Claim::Running) {
+        bus_.unregisterObject(path_);
+        exported_.reset();
+    }
+    return claim;
+}
+
+SingleInstance::Claim SessionBusInstance::requestOrHandOver(const QString& identifier)
+{
+    const Deadline deadline(answerWithin_);
+    // Each call is given what is left; none is made once nothing is.
+    const auto callInTime = [&](const QDBusMessage& message) -> std::optional<QDBusMessage> {
+        const int left = deadline.millisecondsLeft();
+        if (left == 0)
+            return std::nullopt;
+        return bus_.call(message, QDBus::Block, left);
+    };
+    std::optional<QDBusMessage> reply;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         QDBusMessage request = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
         request << identifier << kDoNotQueue;
-        const QDBusMessage granted = bus_.call(request, QDBus::Block, timeout);
-        if (granted.type() != QDBusMessage::ReplyMessage || granted.arguments().size() != 1) {
-            SystemLogWrite(QStringLiteral("Moxel ne peut savoir s'il est déjà ouvert : ") + describe(granted));
+        const std::optional<QDBusMessage> granted = callInTime(request);
+        if (!granted) {
+            reply.reset();
             break;
         }
-        const uint answer = granted.arguments().first().toUInt();
+        if (granted->type() != QDBusMessage::ReplyMessage || granted->arguments().size() != 1) {
+            SystemLogWrite(QStringLiteral("Moxel ne peut savoir s'il est déjà ouvert : ") + describe(*granted));
+            return Claim::Alone;
+        }
+        const uint answer = granted->arguments().first().toUInt();
         if (answer == kPrimaryOwner || answer == kAlreadyOwner)
             return Claim::Running;
         if (answer != kExists)
-            break;
+            return Claim::Alone;
 
         QDBusMessage activate = QDBusMessage::createMethodCall(identifier, path_, QLatin1String(kApplicationInterface),
                                                                QStringLiteral("Activate"));
         activate << platformData(tokensOfThisStart());
-        const QDBusMessage reply = bus_.call(activate, QDBus::Block, timeout);
-        if (reply.type() == QDBusMessage::ReplyMessage) {
-            bus_.unregisterObject(path_);
-            exported_.reset();
+        reply = callInTime(activate);
+        if (!reply)
+            break;
+        if (reply->type() == QDBusMessage::ReplyMessage) {
             SystemLogWrite(QStringLiteral("Moxel déjà ouvert : mis au premier plan"));
             return Claim::HandedOver;
         }
-        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-            continue;
-        SystemLogWrite(
-            QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : ")
-            + describe(reply));
-        break;
+        const bool ownerGone = reply->errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+                               || reply->errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        if (!ownerGone)
+            break;
     }
-    bus_.unregisterObject(path_);
-    exported_.reset();
+    if (reply)
+        SystemLogWrite(QStringLiteral("Moxel déjà ouvert n'est pas venu au premier plan, celui-ci s'ouvre aussi : ")
+                       + describe(*reply));
+    else
+        SystemLogWrite(QStringLiteral("Moxel déjà ouvert n'a pas répondu en ") + spoken(answerWithin_)
+                       + QStringLiteral(", celui-ci s'ouvre aussi"));
     return Claim::Alone;
 }
 
@@ -161,6 +216,8 @@ void SessionBusInstance::bringForward(QWidget& window, const ActivationTokens& t
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     window.raise();
     window.activateWindow();
+    if (QWindow* shown = window.windowHandle())
+        linux_impl::FocusWhereNoWindowManagerDoes(*shown);
     // Never handed on to the applications the launcher starts.
     if (handToCompositor)
         qunsetenv("XDG_ACTIVATION_TOKEN");
@@ -171,7 +228,8 @@ SingleInstance& defaultImplementation<SingleInstance>()
 {
     // Never destroyed: the name and the interface stay the process's until
     // it ends, after the bus connection is gone.
-    static SessionBusInstance* instance = new SessionBusInstance(QDBusConnection::sessionBus(), kAnswerWithin);
+    static SessionBusInstance* instance =
+        new SessionBusInstance(QDBusConnection::sessionBus(), SessionBusInstance::kAnswerWithin);
     return *instance;
 }
 

@@ -34,9 +34,17 @@ private:
 // identifier, with the application interface at the path that desktops
 // derive from it for D-Bus activation. A later start finds the name taken and
 // calls Activate with its tokens as platform data; without a bus, or when
-// the owner does not answer within `answerWithin`, the later start runs too.
+// the owner has not brought its window forward within `answerWithin` (the
+// whole claim's bound, on the platform's clock, whatever the owner answers
+// meanwhile), the later start runs too.
 class SessionBusInstance final : public SingleInstance {
 public:
+    // The whole claim's bound in the program. A running copy busy starting
+    // answers once its window is up, well within it at the sizes measured; a
+    // copy stuck for longer, or answering with errors meanwhile, is not
+    // waited for.
+    static constexpr std::chrono::milliseconds kAnswerWithin{5000};
+
     SessionBusInstance(QDBusConnection bus, std::chrono::milliseconds answerWithin);
     ~SessionBusInstance() override;
 
@@ -53,6 +61,9 @@ public:
     static ActivationTokens tokensFrom(const QVariantMap& platformData);
 
 private:
+    // Takes the name, or asks its owner to come forward, within answerWithin_.
+    Claim requestOrHandOver(const QString& identifier);
+
     QDBusConnection bus_;
     std::chrono::milliseconds answerWithin_;
     QString path_;

@@ -1,15 +1,20 @@
+#include "platform/desktop/session_bus.h"
+#include "platform/linux/desktop/session_bus_instance.h"
 #include "platform/linux/desktop/session_bus_probe.h"
 #include "support/private_session_bus.h"
+#include "support/scoped_environment.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
 using platform::linux_impl::AskBus;
 using platform::linux_impl::BusAnswer;
 using platform::linux_impl::BusSocket;
+using platform::linux_impl::HandOverTimeLeft;
 using platform::linux_impl::SessionBusSocket;
 using namespace std::chrono_literals;
 
@@ -99,6 +104,31 @@ TEST(SessionBusAnswer, AStoppedBusIsSilentOnceTheTimeGivenHasPassed)
     EXPECT_LT(waited.elapsed(), 3000) << "waited past the time given";
     bus.hang(false);
     EXPECT_EQ(AskBus(socket, 5s), BusAnswer::Answers) << "the daemon answers again once it goes on";
+}
+
+// A daemon that answers the start's question late: the claim that follows
+// is given only what is left of the one bound, so the start waits no longer
+// than the bound in all.
+TEST(SessionBusAnswer, AQuestionAnsweredLateLeavesTheHandOverOnlyWhatIsLeftOfItsBound)
+{
+    ASSERT_TRUE(PrivateSessionBus::available()) << "dbus-daemon, from scripts/install-packages.sh";
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private bus did not start";
+    const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address.toLocal8Bit());
+    const qint64 bound = platform::SessionBusInstance::kAnswerWithin.count();
+    bus.hang(true);
+    std::thread goesOn([&] {
+        std::this_thread::sleep_for(1s);
+        bus.hang(false);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    platform::LeaveASilentSessionBusAside();
+    const qint64 elapsed = waited.elapsed();
+    goesOn.join();
+    ASSERT_LT(elapsed, bound) << "the bus answered within the bound";
+    EXPECT_LE(HandOverTimeLeft().count(), bound - 900);
+    EXPECT_GE(HandOverTimeLeft().count() + elapsed, bound - 1);
 }
 
 } // namespace

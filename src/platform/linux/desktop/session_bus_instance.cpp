@@ -1,5 +1,6 @@
 #include "platform/linux/desktop/session_bus_instance.h"
 
+#include "platform/linux/desktop/session_bus_probe.h"
 #include "platform/linux/desktop/x11_input_focus.h"
 #include "platform/system/clock.h"
 #include "platform/system/system_log.h"
@@ -229,7 +230,7 @@ SingleInstance& defaultImplementation<SingleInstance>()
     // Never destroyed: the name and the interface stay the process's until
     // it ends, after the bus connection is gone.
     static SessionBusInstance* instance =
-        new SessionBusInstance(QDBusConnection::sessionBus(), SessionBusInstance::kAnswerWithin);
+        new SessionBusInstance(QDBusConnection::sessionBus(), linux_impl::HandOverTimeLeft());
     return *instance;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/system_log.h"
 
 #include <QDBusConnection>
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -177,6 +178,15 @@ BusAnswer AskBus(const BusSocket& socket, std::chrono::milliseconds within)
     }
 }
 
+namespace {
+std::chrono::milliseconds spentAskingTheBus{0};
+} // namespace
+
+std::chrono::milliseconds HandOverTimeLeft()
+{
+    return std::max(SessionBusInstance::kAnswerWithin - spentAskingTheBus, std::chrono::milliseconds(0));
+}
+
 } // namespace platform::linux_impl
 
 namespace platform {
@@ -187,7 +197,13 @@ void LeaveASilentSessionBusAside()
     const std::optional<linux_impl::BusSocket> socket =
         linux_impl::SessionBusSocket(qgetenv(kVariable), qgetenv("XDG_RUNTIME_DIR"));
     const std::chrono::milliseconds within = SessionBusInstance::kAnswerWithin;
-    if (!socket || linux_impl::AskBus(*socket, within) != linux_impl::BusAnswer::Silent)
+    if (!socket)
+        return;
+    const auto asked = std::chrono::steady_clock::now();
+    const linux_impl::BusAnswer answer = linux_impl::AskBus(*socket, within);
+    linux_impl::spentAskingTheBus =
+        std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    if (answer != linux_impl::BusAnswer::Silent)
         return;
     SystemLogWrite(QStringLiteral("Le bus de session n'a pas répondu en %1 s, Moxel s'ouvre sans lui")
                        .arg(std::chrono::duration_cast<std::chrono::seconds>(within).count()));

@@ -29,4 +29,10 @@ enum class BusAnswer {
 // client starts, then hangs up without logging in.
 BusAnswer AskBus(const BusSocket& socket, std::chrono::milliseconds within);
 
+// What is left of the hand-over's bound once the start has asked the bus
+// (LeaveASilentSessionBusAside): the question and the claim that follows it
+// share the one bound, so that a daemon answering late holds the start no
+// longer than the bound in all. The whole bound before the bus is asked.
+std::chrono::milliseconds HandOverTimeLeft();
+
 } // namespace platform::linux_impl

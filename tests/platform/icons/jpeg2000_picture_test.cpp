@@ -171,13 +171,18 @@ TEST(Jpeg2000, HostileStreamsAreRefusedAndTheNextBestPictureIsDrawn)
     EXPECT_FALSE(DecodeIcnsEntry(largePrecincts, entryOf(largePrecincts, "ic08")).isNull()) << "precincts listed, as large as by default";
 }
 
-// The picture of an .icns file made for the fuzz target's regression inputs.
-QByteArray regression(const char* name)
+// An .icns file made for the fuzz target's regression inputs.
+QByteArray regressionIcns(const char* name)
 {
     QFile file(QStringLiteral(MOXEL_TEST_DATA "/../fuzz/regressions/icns/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    const QByteArray icns = file.readAll();
-    return chunkData(icns, "ic10");
+    return file.readAll();
+}
+
+// Its picture.
+QByteArray regression(const char* name)
+{
+    return chunkData(regressionIcns(name), "ic10");
 }
 
 // The JP2 stream with its colour box (colr) naming that enumerated colour space.
@@ -273,6 +278,105 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
         const QImage picture = platform::linux_impl::DecodeJpeg2000(row.stream, row.side, row.atLeast, &decoded);
         EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
         EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+        // What the first bytes refuse, the whole stream does, wherever they end.
+        for (const qsizetype head : {row.stream.size(), row.stream.size() / 2, qsizetype(200), qsizetype(60)})
+            if (platform::linux_impl::Jpeg2000RefusedFromHead(row.stream.left(head), row.stream.size(), row.side,
+                                                              row.atLeast))
+                EXPECT_EQ(row.decodedSide, 0) << row.why << ", refused from its first " << head << " bytes";
+    }
+}
+
+TEST(Jpeg2000, WhatTheMainHeaderSettlesIsToldFromTheFirstBytes)
+{
+    const QByteArray icns = wezterm();
+    const QByteArray picture256 = chunkData(icns, "ic08");
+    const QByteArray oneLevel = regression("jpeg2000-one-level-1024.icns"); // 3 components
+    // Two tiles a pixel wide of 32 resolutions: 33 packets a layer.
+    const auto twoTiles = [](int mainLayers, QList<int> tileLayers) {
+        return empty({.side = 2, .tileWidth = 1, .components = 1, .layers = mainLayers, .levels = 31,
+                      .tileLayers = tileLayers});
+    };
+    const struct {
+        const char* why;
+        QByteArray stream;
+        int side;
+        int atLeast;
+        bool refused;
+        qsizetype head = -1; // the first bytes told (-1: all)
+    } rows[] = {
+        {"sRGB", picture256, 256, 0, false},
+        {"sYCC", withColourSpace(picture256, 18), 256, 0, true},
+        {"a picture whose header declares 512 pixels", chunkData(icns, "ic09"), 256, 0, true},
+        {"a stream larger than its raw pixels, its header past the first bytes",
+         withBoxBeforeCodestream(picture256, 400 * 1024), 256, 0, true, 1024},
+        {"a box before the codestream longer than the first bytes", withBoxBeforeCodestream(picture256, 2048), 256,
+         0, false, 1024},
+        {"the main header cut", picture256, 256, 0, false, picture256.indexOf(QByteArray("\xff\x90", 2)) - 1},
+        {"the main header whole, to the first tile-part", withColourSpace(picture256, 18), 256, 0, true,
+         picture256.indexOf(QByteArray("\xff\x90", 2)) + 2},
+        {"one resolution of 8-sample code-blocks: 49,152 code-blocks", oneLevel, 1024, 512, true, 4096},
+        {"a single resolution, far larger than asked", empty({.side = 1024, .levels = 0}), 1024, 128, true},
+        {"the same asked at 512 pixels", empty({.side = 1024, .levels = 0}), 1024, 512, false},
+        {"4,160 code-blocks", empty({.side = 512, .offsetX = 1, .components = 1, .levels = 0, .codeBlockExponent = 3}),
+         512, 0, true},
+        {"precincts of 8 samples a side", empty({.precinctExponent = 3}), 256, 0, true},
+        {"257 tiles", empty({.side = 512, .tileWidth = 2, .offsetX = 1, .components = 1, .levels = 0}), 512, 256,
+         true},
+        // What tiles declare is left to the whole stream: its layers among them.
+        {"73,728 packets in 18 layers the main header declares",
+         empty({.side = 1024, .tileWidth = 64, .tileHeight = 64, .components = 1, .layers = 18, .levels = 0,
+                .precinctExponent = 4, .codeBlockExponent = 4}),
+         1024, 0, false},
+        {"65,537 packets, a tile's own coding style adding a layer", twoTiles(1, {2047, 33}), 2, 0, false},
+        {"60,000 layers the main header declares, one in each tile's own style", twoTiles(60000, {1, 1}), 2, 0,
+         false},
+    };
+    for (const auto& row : rows) {
+        const QByteArray head = row.head < 0 ? row.stream : row.stream.left(row.head);
+        EXPECT_EQ(platform::linux_impl::Jpeg2000RefusedFromHead(head, row.stream.size(), row.side, row.atLeast),
+                  row.refused)
+            << row.why;
+    }
+    EXPECT_EQ(platform::linux_impl::DecodeJpeg2000(twoTiles(60000, {1, 1}), 2).size(), QSize(2, 2))
+        << "the tiles' layers are those decoded";
+}
+
+TEST(Jpeg2000, AStreamItsHeadersRefuseIsNotReadPastThem)
+{
+    const QByteArray icns = wezterm();
+    const QByteArray picture256 = chunkData(icns, "ic08");
+    const struct {
+        const char* why;
+        QByteArray icns;
+        const char* type;
+        int atLeast;
+        int decodedSide; // 0: refused
+    } rows[] = {
+        {"sYCC, 1.8 MB", regressionIcns("jpeg2000-one-level-sycc.icns"), "ic10", 128, 0},
+        {"one resolution of 8-sample code-blocks, 1.8 MB", regressionIcns("jpeg2000-one-level-1024.icns"), "ic10",
+         128, 0},
+        {"a picture of 512 pixels in a chunk of 256",
+         sample_bundles::IcnsContainer({{"ic08", chunkData(icns, "ic09")}}), "ic08", 0, 0},
+        {"a picture that passes", icns, "ic10", 0, 1024},
+        {"a picture whose headers run past the first bytes",
+         sample_bundles::IcnsContainer({{"ic08", withBoxBeforeCodestream(picture256, 70 * 1024)}}), "ic08", 0, 256},
+    };
+    for (const auto& row : rows) {
+        const IcnsEntry entry = entryOf(row.icns, row.type);
+        ASSERT_GT(entry.length, 8 + platform::linux_impl::kJpeg2000HeaderAllowanceBytes) << row.why;
+        qint64 bytesRead = 0;
+        const platform::linux_impl::IcnsReader counted = [&](qsizetype offset, qsizetype length) {
+            bytesRead += length;
+            return platform::linux_impl::IcnsReaderOf(row.icns)(offset, length);
+        };
+        qint64 decoded = -1;
+        const QImage picture = DecodeIcnsEntry(counted, entry, row.atLeast, &decoded);
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+        EXPECT_EQ(decoded, row.decodedSide ? qint64(row.decodedSide) * row.decodedSide : 0) << row.why;
+        if (row.decodedSide == 0)
+            EXPECT_EQ(bytesRead, 8 + platform::linux_impl::kJpeg2000HeaderAllowanceBytes) << row.why;
+        else
+            EXPECT_EQ(bytesRead, entry.length) << row.why << ": each byte read once";
     }
 }
 

@@ -165,12 +165,33 @@ std::vector<Chunk> readChunks(const IcnsReader& read, qsizetype fileSize)
     return chunks;
 }
 
+// The entry's whole chunk; none when it cannot be read, or when it holds a
+// JPEG 2000 picture that its first bytes show refused: the rest, up to
+// megabytes, is then left unread. Each byte is read once.
+std::optional<QByteArray> readChunk(const IcnsReader& read, const IcnsEntry& entry, int atLeast)
+{
+    constexpr qsizetype kHeadBytes = kHeaderBytes + kJpeg2000HeaderAllowanceBytes;
+    if (!entry.jpeg2000 || entry.length <= kHeadBytes)
+        return read(entry.offset, entry.length);
+    std::optional<QByteArray> chunk = read(entry.offset, kHeadBytes);
+    if (!chunk
+        || Jpeg2000RefusedFromHead(QByteArrayView(*chunk).sliced(kHeaderBytes), entry.length - kHeaderBytes,
+                                   entry.pixels, atLeast))
+        return std::nullopt;
+    const std::optional<QByteArray> rest = read(entry.offset + kHeadBytes, entry.length - kHeadBytes);
+    if (!rest)
+        return std::nullopt;
+    chunk->reserve(entry.length);
+    chunk->append(*rest);
+    return chunk;
+}
+
 // The entry decoded; `decoded`: the pixels decoding was begun for.
 QImage decodeEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast, qint64& decoded)
 {
     if (entry.length < kHeaderBytes)
         return {};
-    const std::optional<QByteArray> chunk = read(entry.offset, entry.length);
+    const std::optional<QByteArray> chunk = readChunk(read, entry, atLeast);
     if (!chunk)
         return {};
     const QByteArrayView data = QByteArrayView(*chunk).sliced(kHeaderBytes);
@@ -243,6 +264,7 @@ std::vector<IcnsEntry> ReadIcnsEntries(const IcnsReader& read, qsizetype fileSiz
         entry.pixels = kind->pixels;
         entry.offset = chunk.offset;
         entry.length = chunk.length;
+        entry.jpeg2000 = IsJpeg2000(chunk.start);
         if (const Chunk* mask = *kind->maskType ? firstOfType.value(kind->maskType) : nullptr) {
             entry.maskOffset = mask->offset;
             entry.maskLength = mask->length;

@@ -16,6 +16,7 @@ struct IcnsEntry {
     qsizetype length = 0;
     qsizetype maskOffset = 0; // the chunk holding its transparency, for the old formats
     qsizetype maskLength = 0; // (0: none)
+    bool jpeg2000 = false;    // its data began as a JPEG 2000 picture when the file was listed
 };
 
 // Reads `length` bytes at `offset` of an .icns file; none when the file holds
@@ -40,7 +41,8 @@ const IcnsEntry* BestIcnsEntry(const std::vector<IcnsEntry>& entries, int pixels
 // larger than needed to cover `atLeast` pixels; 0: whole), the older forms
 // directly. Each is checked from its header first: a picture whose header
 // declares another size than the entry's, or asks more than an icon needs,
-// is refused before it is decoded. A null image when its data is corrupt.
+// is refused before it is decoded (a JPEG 2000 one, when its headers tell,
+// before the rest of its chunk is read). A null image when its data is corrupt.
 // `decodedPixels`, when given, is set to the pixels decoding was begun for:
 // 0 when the entry was refused before.
 QImage DecodeIcnsEntry(const IcnsReader& read, const IcnsEntry& entry, int atLeast = 0, qint64* decodedPixels = nullptr);

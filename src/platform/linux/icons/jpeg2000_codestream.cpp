@@ -383,14 +383,30 @@ DecoderWork streamWork(const SizeMarker& size, const HeaderStyles& main, const s
     return work;
 }
 
-} // namespace
+// The bytes of the main header, up to the first tile-part (or whatever
+// marker ends it); -1 when the codestream's bytes end before.
+qsizetype mainHeaderBytes(QByteArrayView codestream)
+{
+    qsizetype at = 2; // after the start of codestream
+    while (codestream.size() - at >= 4) {
+        const quint16 marker = qFromBigEndian<quint16>(codestream.data() + at);
+        if (marker == kSot || marker == kSod || marker == kEoc)
+            return at;
+        at += 2 + qFromBigEndian<quint16>(codestream.data() + at + 2);
+    }
+    return -1;
+}
 
-std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream)
+// The headers declared; with `oneLayer`, the main header's layers counted as
+// one, the fewest a tile may hold.
+std::optional<CodestreamHeaders> readHeaders(QByteArrayView codestream, bool oneLayer)
 {
     const std::optional<SizeMarker> size = readSizeMarker(codestream);
     if (!size || size->tiles() > kMaxTiles)
         return std::nullopt;
-    const auto styles = readCodingStyles(codestream, *size);
+    auto styles = readCodingStyles(codestream, *size);
+    if (styles && oneLayer)
+        styles->first.layers = 1;
     if (!styles || !streamWork(*size, styles->first, styles->second).bounded())
         return std::nullopt;
     int levels = kMaxLevels;
@@ -405,6 +421,22 @@ std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream
     for (const HeaderStyles& tile : styles->second)
         fewer(tile);
     return CodestreamHeaders{size->xsiz - size->xOffset, size->ysiz - size->yOffset, levels};
+}
+
+} // namespace
+
+std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream)
+{
+    return readHeaders(codestream, false);
+}
+
+MainHeaderReading ReadMainCodestreamHeader(QByteArrayView codestreamStart)
+{
+    const qsizetype bytes = mainHeaderBytes(codestreamStart);
+    if (bytes < 0)
+        return {};
+    // Cut there, the stream reads as one whose tiles have no header of their own.
+    return {true, readHeaders(codestreamStart.first(bytes), true)};
 }
 
 } // namespace platform::linux_impl

@@ -26,4 +26,16 @@ struct CodestreamHeaders {
 // otherwise. Only the headers are read, never the coded data.
 std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream);
 
+// What the main header alone declares, read from the first bytes of a
+// codestream as ReadCodestreamHeaders reads a stream whose tiles add no
+// coding style and hold one layer. The whole stream never asks less: a
+// tile's own styles only add packets and code-blocks to count and levels to
+// take the fewest of, and a tile holds one layer at least. So a main header
+// refused here is a stream refused whole.
+struct MainHeaderReading {
+    bool whole = false; // the bytes hold the whole main header; nothing is told otherwise
+    std::optional<CodestreamHeaders> declared;
+};
+MainHeaderReading ReadMainCodestreamHeader(QByteArrayView codestreamStart);
+
 } // namespace platform::linux_impl

@@ -17,7 +17,6 @@ namespace {
 
 const QByteArrayView kJp2Signature("\0\0\0\x0cjP  \r\n\x87\n", 12);
 
-constexpr qsizetype kHeaderAllowanceBytes = 64 * 1024; // boxes and marker segments besides the coded data
 // How much larger than the size asked the smallest resolution a stream can
 // be decoded at may be: twice, as a picture of the next size up would be,
 // and up to 256 pixels whatever the size asked.
@@ -27,14 +26,15 @@ constexpr quint64 kAlwaysDecodedSide = 256;
 // The compressed picture is never larger than its raw pixels.
 qsizetype maxStreamBytes(int side)
 {
-    return qsizetype(side) * side * 4 + kHeaderAllowanceBytes;
+    return qsizetype(side) * side * 4 + kJpeg2000HeaderAllowanceBytes;
 }
 
 // The boxes of a JP2 file (or of a box holding boxes), in order: calls
 // `visit` with each box's type and contents until it returns true. False
-// when the boxes are malformed before that.
+// when the boxes are malformed before that. With `head` (the file's first
+// bytes), a box that runs past them is visited with the part they hold.
 template <typename Visit>
-bool forEachBox(QByteArrayView data, Visit visit)
+bool forEachBox(QByteArrayView data, Visit visit, bool head = false)
 {
     qsizetype at = 0;
     while (data.size() - at >= 8) {
@@ -49,6 +49,8 @@ bool forEachBox(QByteArrayView data, Visit visit)
         } else if (length == 0) { // the last box runs to the end
             length = quint64(data.size() - at);
         }
+        if (head && length > quint64(data.size() - at))
+            length = quint64(data.size() - at);
         if (length < quint64(header) || length > quint64(data.size() - at))
             return false;
         if (visit(type, data.sliced(at + header, qsizetype(length) - header)))
@@ -59,20 +61,24 @@ bool forEachBox(QByteArrayView data, Visit visit)
 }
 
 // The codestream: the stream itself, or the contents of a JP2 file's
-// codestream box. Empty when there is none.
-QByteArrayView codestreamOf(QByteArrayView data)
+// codestream box (with `head`, as far as the first bytes go). Empty when
+// there is none.
+QByteArrayView codestreamOf(QByteArrayView data, bool head)
 {
     if (data.startsWith(kJpeg2000CodestreamStart))
         return data;
     if (!data.startsWith(kJp2Signature))
         return {};
     QByteArrayView codestream;
-    forEachBox(data, [&codestream](QByteArrayView type, QByteArrayView contents) {
-        if (type != "jp2c")
-            return false;
-        codestream = contents;
-        return true;
-    });
+    forEachBox(
+        data,
+        [&codestream](QByteArrayView type, QByteArrayView contents) {
+            if (type != "jp2c")
+                return false;
+            codestream = contents;
+            return true;
+        },
+        head);
     return codestream;
 }
 
@@ -233,6 +239,37 @@ QImage toImage(const opj_image_t& image, quint64 width)
     return picture;
 }
 
+enum class HeaderVerdict { Passed, Refused, Untold };
+
+// The checks made from a picture's headers before anything is decoded, on
+// the whole picture of `streamBytes` bytes, or on its first bytes (`head`):
+// these refuse it only by what holds for the whole, and tell nothing when
+// they end before its main header does.
+HeaderVerdict checkHeaders(QByteArrayView data, bool head, qsizetype streamBytes, int side, int atLeast)
+{
+    if (side < 1 || streamBytes > maxStreamBytes(side) || !colourSpaceShown(data))
+        return HeaderVerdict::Refused;
+    const QByteArrayView codestream = codestreamOf(data, head);
+    std::optional<CodestreamHeaders> declared;
+    if (head) {
+        MainHeaderReading main = ReadMainCodestreamHeader(codestream);
+        if (!main.whole)
+            return HeaderVerdict::Untold;
+        declared = main.declared;
+    } else {
+        declared = ReadCodestreamHeaders(codestream);
+    }
+    if (!declared || declared->width != quint64(side) || declared->height != quint64(side))
+        return HeaderVerdict::Refused;
+    const int levels = declared->fewestLevels;
+    // A stream of few levels decodes nothing smaller than its lowest
+    // resolution: refused when that is far larger than the size asked.
+    const quint64 lowestSide = (quint64(side) + (quint64(1) << levels) - 1) >> levels;
+    if (atLeast > 0 && lowestSide > std::max(quint64(atLeast) * kMaxOversize, kAlwaysDecodedSide))
+        return HeaderVerdict::Refused;
+    return HeaderVerdict::Passed;
+}
+
 } // namespace
 
 bool IsJpeg2000(QByteArrayView data)
@@ -240,24 +277,19 @@ bool IsJpeg2000(QByteArrayView data)
     return data.startsWith(kJp2Signature) || data.startsWith(kJpeg2000CodestreamStart);
 }
 
+bool Jpeg2000RefusedFromHead(QByteArrayView head, qsizetype streamBytes, int side, int atLeast)
+{
+    return checkHeaders(head, true, streamBytes, side, atLeast) == HeaderVerdict::Refused;
+}
+
 QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast, qint64* decodedPixels)
 {
     if (decodedPixels)
         *decodedPixels = 0;
-    if (side < 1 || data.size() > maxStreamBytes(side) || !colourSpaceShown(data))
-        return {};
-    const QByteArrayView codestream = codestreamOf(data);
-    const std::optional<CodestreamHeaders> declared = ReadCodestreamHeaders(codestream);
-    if (!declared || declared->width != quint64(side) || declared->height != quint64(side))
-        return {};
-    const int levels = declared->fewestLevels;
-    // A stream of few levels decodes nothing smaller than its lowest
-    // resolution: refused when that is far larger than the size asked.
-    const quint64 lowestSide = (quint64(side) + (quint64(1) << levels) - 1) >> levels;
-    if (atLeast > 0 && lowestSide > std::max(quint64(atLeast) * kMaxOversize, kAlwaysDecodedSide))
+    if (checkHeaders(data, false, data.size(), side, atLeast) != HeaderVerdict::Passed)
         return {};
 
-    const bool bare = codestream.data() == data.data();
+    const bool bare = data.startsWith(kJpeg2000CodestreamStart);
     const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(bare ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
     if (!codec)
         return {};

@@ -8,6 +8,17 @@ namespace platform::linux_impl {
 // Whether the bytes begin as a JPEG 2000 picture: a JP2 file or a bare codestream.
 bool IsJpeg2000(QByteArrayView data);
 
+// What of a picture may be boxes and marker segments besides its coded data.
+// Real icons' take a few hundred bytes, an ICC profile a few kilobytes more.
+inline constexpr qsizetype kJpeg2000HeaderAllowanceBytes = 64 * 1024;
+
+// Whether `head`, the first bytes of a JPEG 2000 picture of `streamBytes`
+// bytes, already shows that DecodeJpeg2000 (for the same `side` and
+// `atLeast`) refuses it: by its size, its colour box, or what its main
+// header declares. False when they end before its main header does: only
+// the whole picture tells then.
+bool Jpeg2000RefusedFromHead(QByteArrayView head, qsizetype streamBytes, int side, int atLeast);
+
 // Decodes a JPEG 2000 picture that must be `side` × `side` pixels, through
 // libopenjp2. Only resolutions down to the smallest that is still at least
 // `atLeast` pixels wide are decoded (0: the full size). A null image when the

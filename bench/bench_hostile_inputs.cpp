@@ -13,7 +13,7 @@
 //    at their last bytes; a 1,024-pixel JPEG 2000 icon with one resolution,
 //    small code-blocks and precincts, in sYCC and in sRGB (both refused from
 //    their headers, by the colour box and by the code-blocks: what they cost
-//    is reading the chunk); a
+//    is reading the chunk's first 64 KB); a
 //    1,024-pixel JPEG 2000 icon of 256 tiles and 60,000 quality layers whose
 //    packets are all empty (4 KB); a 1,024-pixel JPEG 2000 icon of 16,384
 //    code-blocks in 21,845 layers, its 65,535 packets each the one byte that

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   libplist-dev libsqlite3-dev libcurl4-openssl-dev libpam0g-dev libgtest-dev
-  libopenjp2-7-dev libxcb1-dev
+  libopenjp2-7-dev libxcb1-dev libicu-dev
   xvfb xauth x11-utils imagemagick dbus-daemon openbox xdotool weston qt6-wayland
   qt6-translations-l10n desktop-file-utils appstream
   clang libclang-rt-14-dev

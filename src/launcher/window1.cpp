@@ -10,6 +10,19 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <chrono>
+
+namespace {
+
+// Timer1's wait before the canvas takes the whole screen: 200 ms lets the
+// window system's first resizes of the shown window come first, unseen.
+constexpr std::chrono::milliseconds kCanvasToScreenDelay{200};
+// TimerOptionKey's reading of the Option (Alt) key: 200 ms shows the hidden
+// view's item about as the menu is looked at, for five light reads a second.
+constexpr std::chrono::milliseconds kOptionKeyPollInterval{200};
+
+} // namespace
+
 Window1::Window1()
 {
     setObjectName(QStringLiteral("Window1.Window1"));
@@ -136,14 +149,14 @@ void Window1::_CreateControls0()
     auto* timer1 = new QTimer(this);
     timer1->setObjectName(QStringLiteral("Timer1"));
     timer1->setSingleShot(true);
-    timer1->setInterval(200);
+    timer1->setInterval(kCanvasToScreenDelay);
     connect(timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
     timer1->start();
 
     auto* optionTimer = new QTimer(this);
     optionTimer->setObjectName(QStringLiteral("TimerOptionKey"));
     optionTimer->setSingleShot(false);
-    optionTimer->setInterval(200);
+    optionTimer->setInterval(kOptionKeyPollInterval);
     connect(optionTimer, &QTimer::timeout, this, [this] { TimerOptionKey_Action(); });
     optionTimer->start();
 }

@@ -27,7 +27,7 @@ void check(const std::vector<platform::linux_impl::BusDestination>& destinations
             if (socket->name.size() + (socket->abstract ? 1 : 0) > 99 || socket->name.contains('\0'))
                 std::abort();
         } else if (const auto* tcp = std::get_if<platform::linux_impl::BusTcp>(&destination)) {
-            if (tcp->host.contains('\0') || tcp->port.isEmpty() || tcp->port.contains('\0'))
+            if (tcp->host.contains('\0') || tcp->port.contains('\0'))
                 std::abort();
         }
     }

@@ -199,11 +199,12 @@ TEST(SessionBusAnswer, OnlyALineTheAuthenticationAllowsIsAnAnswer)
 }
 
 // A socket of the test's own in place of a daemon. The kernel takes
-// connections into its queue even when nothing accepts them; when the peer
-// has something to do, a thread accepts each one, reads the nonce it expects
-// first (hanging up on another), says what it is to say, then hangs up or
-// holds the connection open.
+// connections into its queue even when nothing accepts them; a peer that
+// accepts does so on a thread, reads the nonce it expects first (hanging up
+// on another), says what it is to say, then hangs up or holds the
+// connection open.
 struct PeerBehaviour {
+    bool accepts = false;
     QByteArray says;
     bool hangsUp = false;
     QByteArray nonce;
@@ -242,7 +243,7 @@ public:
             address_ = (where == Path ? "unix:path=" : "unix:abstract=") + name;
         }
         EXPECT_EQ(::listen(listening_, 8), 0);
-        if (!behaviour_.says.isEmpty() || behaviour_.hangsUp || !behaviour_.nonce.isEmpty())
+        if (behaviour_.accepts)
             server_ = std::thread([this] { serve(); });
     }
     ~Peer()
@@ -323,14 +324,15 @@ TEST(SessionBusAnswer, EveryShapeOfAddressIsAskedWhereLibdbusConnects)
     const Peer silentAbstract(Peer::Abstract);
     const Peer silentTcp(Peer::Tcp);
     const Peer refusingTcp(Peer::TcpRefusing);
-    const Peer garbage(Peer::Path, {"HELLO there\r\n"});
-    const Peer garbagePastTheBound(Peer::Path, {QByteArray(2000, 'x')});
-    const Peer garbageThenAnswer(Peer::Path, {"HELLO there\r\n" + rejected});
-    const Peer garbageThenHangUp(Peer::Path, {"HELLO there\r\n", true});
-    const Peer hangsUp(Peer::Path, {{}, true});
-    const Peer answers(Peer::Path, {rejected});
-    const Peer answersOnTcp(Peer::Tcp, {rejected});
-    const Peer answersAfterItsNonce(Peer::Tcp, {rejected, false, nonce});
+    const Peer acceptsSilently(Peer::Path, {true});
+    const Peer garbage(Peer::Path, {true, "HELLO there\r\n"});
+    const Peer garbagePastTheBound(Peer::Path, {true, QByteArray(2000, 'x')});
+    const Peer garbageThenAnswer(Peer::Path, {true, "HELLO there\r\n" + rejected});
+    const Peer garbageThenHangUp(Peer::Path, {true, "HELLO there\r\n", true});
+    const Peer hangsUp(Peer::Path, {true, {}, true});
+    const Peer answers(Peer::Path, {true, rejected});
+    const Peer answersOnTcp(Peer::Tcp, {true, rejected});
+    const Peer answersAfterItsNonce(Peer::Tcp, {true, rejected, false, nonce});
     const QByteArray tcpPort = answersOnTcp.address().mid(answersOnTcp.address().indexOf("port="));
     const QByteArray noncePort = answersAfterItsNonce.address().mid(answersAfterItsNonce.address().indexOf("port="));
     const QByteArray nonceTcp = "nonce-tcp:host=127.0.0.1," + noncePort + ",noncefile=";
@@ -341,6 +343,8 @@ TEST(SessionBusAnswer, EveryShapeOfAddressIsAskedWhereLibdbusConnects)
         BusAnswer answer;
     } rows[] = {
         {"a path that takes the connection and never answers", silentPath.address(), BusAnswer::Silent},
+        {"a path whose peer accepts the connection, then says nothing", acceptsSilently.address(),
+         BusAnswer::Silent},
         {"a missing path, then a silent one", "unix:path=" + missing + ";" + silentPath.address(),
          BusAnswer::Silent},
         {"a silent tcp port on 127.0.0.1", silentTcp.address(), BusAnswer::Silent},

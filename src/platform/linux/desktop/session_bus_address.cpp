@@ -104,7 +104,7 @@ BusDestination destinationOf(const BusAddressEntry& entry, const QByteArray& dis
 // folder if it is a socket of this account's, else autolaunch.
 BusDestination destinationWithoutAddress(const SessionBusEnvironment& environment)
 {
-    if (!environment.runtimeFolder.isEmpty()) {
+    if (!environment.runtimeFolder.isEmpty() && !environment.runtimeFolder.contains('\0')) {
         const QByteArray path = environment.runtimeFolder + "/bus";
         struct stat status {};
         if (::lstat(path.constData(), &status) == 0 && status.st_uid == ::getuid() && S_ISSOCK(status.st_mode))

@@ -192,12 +192,18 @@ std::optional<Resolved> resolve(const BusTcp& tcp, const Deadline& deadline)
 
 // The first 16 bytes of the nonce file, sent before anything else; nothing
 // once sent. libdbus reads the file with fopen, which would wait for good on
-// a FIFO: only an ordinary file is read here, within its 16 bytes.
+// a FIFO: only an ordinary file is opened here (and checked again once
+// open, should another have taken its place), and read within its 16 bytes.
+// libdbus fails on a folder or a file it cannot open, and goes on.
 std::optional<Contact> sendNonce(int fd, const QByteArray& file)
 {
-    const Descriptor nonceFile(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
-    if (nonceFile.fd() < 0 || ::fstat(nonceFile.fd(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (::stat(file.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return Contact::Refused;
+    if (!S_ISREG(status.st_mode))
+        return Contact::Unchecked;
+    const Descriptor nonceFile(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (nonceFile.fd() < 0 || ::fstat(nonceFile.fd(), &status) != 0)
         return Contact::Refused;
     if (!S_ISREG(status.st_mode))
         return Contact::Unchecked;

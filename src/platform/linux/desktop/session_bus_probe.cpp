@@ -7,175 +7,290 @@
 #include <QDBusConnection>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::linux_impl {
 namespace {
 
-// Addresses are a hundred bytes or so; a longer one is left to libdbus.
-constexpr qsizetype kMaxAddress = 4096;
-// What a socket address holds of a name: a path before its terminating
-// NUL, or an abstract name after its leading one.
-constexpr qsizetype kSocketNameRoom = sizeof(sockaddr_un::sun_path) - 1;
+using SteadyClock = std::chrono::steady_clock;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool needsNoEscape(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_'
-           || c == '/' || c == '.' || c == '\\' || c == '*';
-}
-
-// A value of a D-Bus address: the bytes that need no escape as they are,
-// any other as %XX.
-std::optional<QByteArray> unescaped(const QByteArray& value)
-{
-    QByteArray bytes;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '%') {
-            const int high = i + 2 < value.size() ? hexValue(value[i + 1]) : -1;
-            const int low = i + 2 < value.size() ? hexValue(value[i + 2]) : -1;
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            bytes.append(char(high * 16 + low));
-            i += 2;
-        } else if (needsNoEscape(c)) {
-            bytes.append(c);
-        } else {
-            return std::nullopt;
-        }
-    }
-    return bytes;
-}
-
-// Closes the socket however the exchange ends.
-class Connection {
+// The one deadline of the whole question, on the monotonic clock that poll
+// waits on.
+class Deadline {
 public:
-    Connection() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Connection()
+    explicit Deadline(std::chrono::milliseconds within) : end_(SteadyClock::now() + within) {}
+    // Whole milliseconds left, rounded up; 0 once it has passed.
+    int left() const
+    {
+        const qint64 left = std::chrono::ceil<std::chrono::milliseconds>(end_ - SteadyClock::now()).count();
+        return left <= 0 ? 0 : int(std::min<qint64>(left, INT_MAX));
+    }
+    SteadyClock::time_point end() const { return end_; }
+
+private:
+    SteadyClock::time_point end_;
+};
+
+// Closes a descriptor however the exchange ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
     {
         if (fd_ >= 0)
             ::close(fd_);
     }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
     int fd() const { return fd_; }
 
 private:
     int fd_;
 };
 
-} // namespace
+// How one destination took the question.
+enum class Contact {
+    Refused,  // no connection: libdbus goes on to the next destination
+    Answers,  // the daemon answered
+    Silent,   // the connection or its answer did not come in time
+    HungUp,   // the connection was taken, then closed: libdbus fails on it at once
+    Unchecked // a nonce file that is no ordinary file
+};
 
-std::optional<BusSocket> SessionBusSocket(const QByteArray& address, const QByteArray& runtimeFolder)
+bool isAnswer(QByteArrayView line)
 {
-    if (address.isEmpty()) {
-        const QByteArray path = runtimeFolder + "/bus";
-        if (runtimeFolder.isEmpty() || path.size() > kSocketNameRoom || path.contains('\0'))
-            return std::nullopt;
-        return BusSocket{path, false};
+    for (const char c : line) {
+        if (c == '\0' || uchar(c) > 127)
+            return false;
     }
-    if (address.size() > kMaxAddress)
-        return std::nullopt;
-    // libdbus tries the addresses in order: the first is the one that waits.
-    const QByteArray first = address.left(address.indexOf(';') < 0 ? address.size() : address.indexOf(';'));
-    if (!first.startsWith("unix:"))
-        return std::nullopt;
-    std::optional<BusSocket> socket;
-    for (const QByteArray& pair : first.mid(5).split(',')) {
-        const qsizetype equals = pair.indexOf('=');
-        if (equals <= 0)
-            return std::nullopt;
-        const QByteArray key = pair.left(equals);
-        if (key != "path" && key != "abstract")
-            continue;
-        const std::optional<QByteArray> name = unescaped(pair.mid(equals + 1));
-        if (socket || !name || name->isEmpty())
-            return std::nullopt;
-        socket = BusSocket{*name, key == "abstract"};
-    }
-    if (!socket)
-        return std::nullopt;
-    if (socket->name.size() > kSocketNameRoom || (!socket->abstract && socket->name.contains('\0')))
-        return std::nullopt;
-    return socket;
+    qsizetype blank = 0;
+    while (blank < line.size() && line[blank] != ' ' && line[blank] != '\t')
+        ++blank;
+    const QByteArrayView command = line.first(blank);
+    return command == "REJECTED" || command == "OK" || command == "ERROR" || command == "DATA"
+           || command == "AGREE_UNIX_FD";
 }
 
-BusAnswer AskBus(const BusSocket& socket, std::chrono::milliseconds within)
+// The byte that starts every connection, then an authentication without a
+// mechanism, answered by a daemon with the mechanisms it takes; then the
+// answer, read within its bound.
+Contact askDaemon(int fd, const Deadline& deadline)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + within;
-    const auto left = [&] {
-        return std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()),
-                        std::chrono::milliseconds(0));
-    };
+    static constexpr char kFirstLine[] = "\0AUTH\r\n";
+    if (::send(fd, kFirstLine, sizeof kFirstLine - 1, MSG_NOSIGNAL) != qsizetype(sizeof kFirstLine - 1))
+        return Contact::HungUp;
+    QByteArray received;
+    for (;;) {
+        const int wait = deadline.left();
+        if (wait == 0)
+            return Contact::Silent;
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, wait);
+        if (polled < 0 && errno != EINTR)
+            return Contact::HungUp;
+        if (polled <= 0)
+            continue;
+        char bytes[kMaxAuthReply + 1];
+        const ssize_t got = ::recv(fd, bytes, size_t(kMaxAuthReply + 1 - received.size()), MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            return Contact::HungUp;
+        received.append(bytes, got);
+        switch (ReadAuthReply(received)) {
+        case AuthReply::Answered:
+            return Contact::Answers;
+        case AuthReply::NotABus:
+            return Contact::Silent;
+        case AuthReply::Incomplete:
+            break;
+        }
+    }
+}
 
+Contact askAt(const BusSocket& socket, const Deadline& deadline)
+{
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const qsizetype offset = socket.abstract ? 1 : 0;
-    if (socket.name.size() + 1 > qsizetype(sizeof(address.sun_path)))
-        return BusAnswer::Unreachable;
+    if (offset + socket.name.size() >= qsizetype(sizeof(address.sun_path)))
+        return Contact::Refused;
     std::memcpy(address.sun_path + offset, socket.name.constData(), size_t(socket.name.size()));
-    // A path ends with a NUL; an abstract name is as long as the address says.
-    const qsizetype end = offset + socket.name.size() + (socket.abstract ? 0 : 1);
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + end);
+    // As libdbus gives it: the name without a terminating NUL.
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + socket.name.size());
 
-    Connection connection;
+    const Descriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (connection.fd() < 0)
-        return BusAnswer::Unreachable;
+        return Contact::Refused;
     // A daemon that no longer takes connections leaves this one waiting for
-    // room in its queue: no longer than the time given.
+    // room in its queue, as libdbus's would wait: no longer than the time
+    // given.
     for (;;) {
-        const std::chrono::milliseconds wait = left();
-        if (wait.count() == 0)
-            return BusAnswer::Silent;
-        const timeval timeout{time_t(wait.count() / 1000), suseconds_t(wait.count() % 1000 * 1000)};
+        const int wait = deadline.left();
+        if (wait == 0)
+            return Contact::Silent;
+        const timeval timeout{time_t(wait / 1000), suseconds_t(wait % 1000 * 1000)};
         setsockopt(connection.fd(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         if (::connect(connection.fd(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
             break;
         if (errno == EAGAIN)
-            return BusAnswer::Silent;
+            return Contact::Silent;
         if (errno != EINTR)
-            return BusAnswer::Unreachable;
+            return Contact::Refused;
     }
-    // The byte that starts every connection, then an authentication without
-    // a mechanism: the daemon answers with those it takes.
-    static constexpr char kFirstLine[] = "\0AUTH\r\n";
-    if (::send(connection.fd(), kFirstLine, sizeof kFirstLine - 1, MSG_NOSIGNAL) != qsizetype(sizeof kFirstLine - 1))
-        return BusAnswer::Unreachable;
-    for (;;) {
-        const std::chrono::milliseconds wait = left();
-        if (wait.count() == 0)
-            return BusAnswer::Silent;
-        pollfd ready{connection.fd(), POLLIN, 0};
-        const int polled = ::poll(&ready, 1, int(wait.count()));
-        if (polled < 0 && errno != EINTR)
-            return BusAnswer::Unreachable;
-        if (polled <= 0)
-            continue;
-        // Any answer will do; what it says is not read.
-        char answer[64];
-        const ssize_t received = ::recv(connection.fd(), answer, sizeof answer, 0);
-        if (received < 0 && errno == EINTR)
-            continue;
-        return received > 0 ? BusAnswer::Answers : BusAnswer::Unreachable;
+    return askDaemon(connection.fd(), deadline);
+}
+
+struct Resolved {
+    int status = EAI_FAIL;
+    std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses{nullptr, ::freeaddrinfo};
+};
+
+// The addresses of a host as libdbus asks for them. Resolving a name can
+// wait on the network: it runs on a thread of its own, left to finish by
+// itself once the deadline has passed (nothing then, as for a thread that
+// could not start).
+std::optional<Resolved> resolve(const BusTcp& tcp, const Deadline& deadline)
+{
+    std::promise<Resolved> promise;
+    std::future<Resolved> future = promise.get_future();
+    try {
+        std::thread([promise = std::move(promise), host = tcp.host, port = tcp.port, family = tcp.family]() mutable {
+            addrinfo hints{};
+            hints.ai_family = family;
+            hints.ai_socktype = SOCK_STREAM;
+            hints.ai_protocol = IPPROTO_TCP;
+            hints.ai_flags = AI_ADDRCONFIG;
+            addrinfo* found = nullptr;
+            Resolved resolved;
+            resolved.status = ::getaddrinfo(host.constData(), port.constData(), &hints, &found);
+            resolved.addresses.reset(resolved.status == 0 ? found : nullptr);
+            promise.set_value(std::move(resolved));
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::nullopt;
     }
+    if (future.wait_until(deadline.end()) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+// The first 16 bytes of the nonce file, sent before anything else; nothing
+// once sent. libdbus reads the file with fopen, which would wait for good on
+// a FIFO: only an ordinary file is opened here (and checked again once
+// open, should another have taken its place), and read within its 16 bytes.
+// libdbus fails on a folder or a file it cannot open, and goes on.
+std::optional<Contact> sendNonce(int fd, const QByteArray& file)
+{
+    struct stat status {};
+    if (::stat(file.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return Contact::Refused;
+    if (!S_ISREG(status.st_mode))
+        return Contact::Unchecked;
+    const Descriptor nonceFile(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (nonceFile.fd() < 0 || ::fstat(nonceFile.fd(), &status) != 0)
+        return Contact::Refused;
+    if (!S_ISREG(status.st_mode))
+        return Contact::Unchecked;
+    char nonce[16] = {};
+    ssize_t got = 0;
+    do
+        got = ::read(nonceFile.fd(), nonce, sizeof nonce);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0)
+        return Contact::Refused;
+    if (::send(fd, nonce, sizeof nonce, MSG_NOSIGNAL) != qsizetype(sizeof nonce))
+        return Contact::Refused;
+    return std::nullopt;
+}
+
+// Each address of the host in turn, as libdbus's connect goes on to the next
+// one refused; one that does not take the connection in time leaves libdbus
+// waiting there.
+Contact askAt(const BusTcp& tcp, const Deadline& deadline)
+{
+    const std::optional<Resolved> resolved = resolve(tcp, deadline);
+    if (!resolved)
+        return Contact::Silent;
+    for (const addrinfo* address = resolved->addresses.get(); address; address = address->ai_next) {
+        const Descriptor connection(::socket(address->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (connection.fd() < 0)
+            return Contact::Refused;
+        if (::connect(connection.fd(), address->ai_addr, address->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS && errno != EINTR)
+                continue;
+            pollfd ready{connection.fd(), POLLOUT, 0};
+            int polled = 0;
+            while ((polled = ::poll(&ready, 1, deadline.left())) < 0 && errno == EINTR) {
+            }
+            if (polled == 0)
+                return Contact::Silent;
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (polled < 0 || ::getsockopt(connection.fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                continue;
+        }
+        if (tcp.nonceFile) {
+            if (const std::optional<Contact> failed = sendNonce(connection.fd(), *tcp.nonceFile))
+                return *failed;
+        }
+        return askDaemon(connection.fd(), deadline);
+    }
+    return Contact::Refused;
+}
+
+} // namespace
+
+AuthReply ReadAuthReply(const QByteArray& received)
+{
+    const QByteArrayView bytes = QByteArrayView(received).first(std::min(received.size(), kMaxAuthReply));
+    for (qsizetype start = 0, end = 0; (end = bytes.indexOf("\r\n", start)) >= 0; start = end + 2) {
+        if (isAnswer(bytes.sliced(start, end - start)))
+            return AuthReply::Answered;
+    }
+    return received.size() > kMaxAuthReply ? AuthReply::NotABus : AuthReply::Incomplete;
+}
+
+BusVerdict AskSessionBus(const std::vector<BusDestination>& destinations, std::chrono::milliseconds within)
+{
+    const Deadline deadline(within);
+    for (const BusDestination& destination : destinations) {
+        if (const auto* unchecked = std::get_if<BusUnchecked>(&destination))
+            return {BusAnswer::Unchecked, unchecked->what};
+        Contact contact = Contact::Refused;
+        if (const auto* socket = std::get_if<BusSocket>(&destination))
+            contact = askAt(*socket, deadline);
+        else if (const auto* tcp = std::get_if<BusTcp>(&destination))
+            contact = askAt(*tcp, deadline);
+        switch (contact) {
+        case Contact::Refused:
+            continue;
+        case Contact::Answers:
+            return {BusAnswer::Answers, {}};
+        case Contact::Silent:
+            return {BusAnswer::Silent, {}};
+        case Contact::HungUp:
+            return {BusAnswer::Unreachable, {}};
+        case Contact::Unchecked:
+            return {BusAnswer::Unchecked, QStringLiteral("nonce-tcp")};
+        }
+    }
+    return {BusAnswer::Unreachable, {}};
 }
 
 namespace {
@@ -194,19 +309,24 @@ namespace platform {
 void LeaveASilentSessionBusAside()
 {
     constexpr char kVariable[] = "DBUS_SESSION_BUS_ADDRESS";
-    const std::optional<linux_impl::BusSocket> socket =
-        linux_impl::SessionBusSocket(qgetenv(kVariable), qgetenv("XDG_RUNTIME_DIR"));
     const std::chrono::milliseconds within = SessionBusInstance::kAnswerWithin;
-    if (!socket)
-        return;
     const auto asked = std::chrono::steady_clock::now();
-    const linux_impl::BusAnswer answer = linux_impl::AskBus(*socket, within);
+    const linux_impl::BusVerdict verdict = linux_impl::AskSessionBus(
+        linux_impl::SessionBusDestinations({qgetenv(kVariable), qgetenv("XDG_RUNTIME_DIR"), qgetenv("DISPLAY")}),
+        within);
     linux_impl::spentAskingTheBus =
         std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
-    if (answer != linux_impl::BusAnswer::Silent)
+    if (verdict.answer == linux_impl::BusAnswer::Silent) {
+        SystemLogWrite(QStringLiteral("Le bus de session n'a pas répondu en %1 s, Moxel s'ouvre sans lui")
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(within).count()));
+    } else if (verdict.answer == linux_impl::BusAnswer::Unchecked) {
+        // Qt's connection there could wait for good, with no bound of ours:
+        // the launcher runs without the bus rather than risk it.
+        SystemLogWrite(QStringLiteral("Le bus de session ne peut être vérifié (%1), Moxel s'ouvre sans lui")
+                           .arg(verdict.unchecked));
+    } else {
         return;
-    SystemLogWrite(QStringLiteral("Le bus de session n'a pas répondu en %1 s, Moxel s'ouvre sans lui")
-                       .arg(std::chrono::duration_cast<std::chrono::seconds>(within).count()));
+    }
     // Qt makes its connection to the session bus once, and keeps it for the
     // whole run even when it failed: made now, to an address that fails at
     // once, it keeps Qt's own uses (the menu bar, accessibility) and the

@@ -1,33 +1,44 @@
 #pragma once
 
+#include "platform/linux/desktop/session_bus_address.h"
+
 #include <QByteArray>
+#include <QString>
 #include <chrono>
-#include <optional>
+#include <vector>
 
 namespace platform::linux_impl {
 
-// The Unix socket a bus listens on: a path, or a name in the abstract
-// namespace.
-struct BusSocket {
-    QByteArray name;
-    bool abstract = false;
-};
-
-// The socket of the session bus as libdbus finds it: the first address of
-// DBUS_SESSION_BUS_ADDRESS ("unix:path=/run/user/1000/bus,guid=..."), or
-// without one "bus" in XDG_RUNTIME_DIR. Nothing for any other transport, an
-// address that is not well formed, or a name too long for a socket address.
-std::optional<BusSocket> SessionBusSocket(const QByteArray& address, const QByteArray& runtimeFolder);
-
 enum class BusAnswer {
-    Answers,    // the daemon answered the first line of a connection
-    Silent,     // it took the connection and said nothing within the time
-    Unreachable // nothing listens there, or it hung up: a client fails at once
+    Answers,     // the daemon answered the first line of a connection
+    Silent,      // it took the connection and said nothing the protocol allows within the time
+    Unreachable, // nothing took a connection, or the one taken was hung up: a client fails at once
+    Unchecked    // libdbus would connect in a way the probe cannot follow
 };
 
-// Opens a connection to `socket` and starts the authentication that every
-// client starts, then hangs up without logging in.
-BusAnswer AskBus(const BusSocket& socket, std::chrono::milliseconds within);
+struct BusVerdict {
+    BusAnswer answer = BusAnswer::Unreachable;
+    QString unchecked; // what could not be checked, for the log
+};
+
+// Asks the bus as libdbus connects: each destination in turn until one takes
+// the connection (a nonce-tcp one its nonce too), whose daemon is then sent
+// the first line of the authentication that every client starts; then hangs
+// up without logging in. All within `within`; a destination that cannot be
+// checked, reached before any connection, gives its verdict.
+BusVerdict AskSessionBus(const std::vector<BusDestination>& destinations, std::chrono::milliseconds within);
+
+enum class AuthReply {
+    Incomplete, // no line yet that the protocol allows
+    Answered,   // a line the protocol allows
+    NotABus     // past the bound of an answer without such a line
+};
+
+// What the bytes a daemon sent so far, in answer to the first line, make:
+// an answer is a line of ASCII ended by CR LF whose first word is REJECTED,
+// OK, ERROR, DATA or AGREE_UNIX_FD, within the first kMaxAuthReply bytes.
+AuthReply ReadAuthReply(const QByteArray& received);
+inline constexpr qsizetype kMaxAuthReply = 1024;
 
 // What is left of the hand-over's bound once the start has asked the bus
 // (LeaveASilentSessionBusAside): the question and the claim that follows it

@@ -1,6 +1,7 @@
 #include "launcher_on_display.h"
 
 #include "sample_bundles/sample_bundles.h"
+#include "support/failing_writes.h"
 #include "support/private_session_bus.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
 
 const QStringList LauncherOnDisplay::kApplications = {
     QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta"),
@@ -133,6 +135,13 @@ bool LauncherOnDisplay::start()
     // The pointer where the window will show nothing to hover, away from the
     // top edge where the menu bar shows.
     moveTo(QPoint(700, 600));
+    if (readOnlySettings_) {
+        const QString settings = root_.filePath(QStringLiteral("config"));
+        launcher_.setChildProcessModifier([settings] {
+            if (!MakeFolderReadOnly(settings))
+                _exit(126);
+        });
+    }
     launcher_.start(QStringLiteral(MOXEL_EXECUTABLE), {});
     if (!launcher_.waitForStarted(10000)) {
         failure = QStringLiteral("Moxel did not start: ") + launcher_.errorString();
@@ -300,6 +309,23 @@ QStringList LauncherOnDisplay::waitForLaunches()
 {
     waitFor([this] { return !launches().isEmpty(); });
     return launches();
+}
+
+bool LauncherOnDisplay::makeSettingsFolderWritable()
+{
+    return launcher_.state() == QProcess::Running
+           && MakeFolderWritableAgainIn(pid_t(launcher_.processId()), root_.filePath(QStringLiteral("config")));
+}
+
+QString LauncherOnDisplay::settingsFile() const
+{
+    return root_.filePath(QStringLiteral("config/fr.moxel.launcher.plist"));
+}
+
+void LauncherOnDisplay::signal(int signal)
+{
+    if (launcher_.state() == QProcess::Running)
+        ::kill(pid_t(launcher_.processId()), signal);
 }
 
 bool LauncherOnDisplay::waitForExit(int milliseconds)

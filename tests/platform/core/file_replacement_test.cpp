@@ -646,15 +646,19 @@ TEST_F(FileReplacement, AFileRewrittenInPlaceKeepingItsStampIsReadAndComposedAga
 {
     const QString file = path("liste");
     constexpr qint64 kBound = 1024;
+    const QByteArray large(300 * 1024, 'a');
     const struct {
         const char* what;
         QByteArray before;
         QByteArray first;
         QByteArray second;
+        qint64 bound = kBound;
     } rows[] = {
         {"a short list", "un\ndeux\n", "UN\ndeux\n", "UN\nDEUX\n"},
         {"a file at its bound, its last byte rewritten", QByteArray(kBound, 'a'), QByteArray(kBound - 1, 'b') + 'c',
          QByteArray(kBound - 1, 'b') + 'd'},
+        {"a file of 300 KB, one byte in its middle rewritten", large, QByteArray(large).replace(0, 1, "b"),
+         QByteArray(large).replace(0, 1, "b").replace(150 * 1024, 1, "c"), 1024 * 1024},
     };
     for (const auto& row : rows) {
         // A writeback between the two writes makes the second one fault and
@@ -672,7 +676,7 @@ TEST_F(FileReplacement, AFileRewrittenInPlaceKeepingItsStampIsReadAndComposedAga
             std::memcpy(bytes, row.first.constData(), size_t(size));
             const std::optional<platform::FileStamp> firstStamp = platform::StampOf(file);
             QList<std::optional<QByteArray>> seen;
-            platform::UpdateFile(file, kBound, [&](const std::optional<QByteArray>& current) {
+            platform::UpdateFile(file, row.bound, [&](const std::optional<QByteArray>& current) {
                 seen.append(current);
                 if (seen.size() == 1) {
                     std::memcpy(bytes, row.second.constData(), size_t(size));
@@ -683,8 +687,9 @@ TEST_F(FileReplacement, AFileRewrittenInPlaceKeepingItsStampIsReadAndComposedAga
             munmap(mapped, size_t(size));
             if (!stampKept)
                 continue;
-            EXPECT_EQ(seen, (QList<std::optional<QByteArray>>{row.first, row.second})) << row.what;
-            EXPECT_EQ(read(file), row.second + "trois\n") << row.what;
+            EXPECT_TRUE(seen == (QList<std::optional<QByteArray>>{row.first, row.second}))
+                << row.what << ": composed " << seen.size() << " times";
+            EXPECT_TRUE(read(file) == row.second + "trois\n") << row.what << ": the second write lost";
         }
         EXPECT_TRUE(stampKept) << row.what << ": the second write stamped the file again at every try";
     }

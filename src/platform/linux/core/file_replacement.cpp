@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -363,19 +364,28 @@ private:
 // stays open until the update's try ends, so that its inode cannot pass to
 // a file made meanwhile and pass for it. The bytes go to the composer, which
 // may let go of them early (a file at its bound is megabytes): what is kept
-// to tell them from the file's later bytes is their hash, keyed afresh for
-// each read so that no writer can aim at it.
+// to tell them from the file's later bytes is their size and hash, keyed
+// afresh for each read so that no writer can aim at it.
 struct ReadFile {
     QFile file;
     std::optional<QByteArray> bytes;
     std::optional<FileStamp> stamp;
+    qint64 size = 0;
     size_t key = 0;
     size_t hash = 0;
 };
 
-size_t hashOf(const QByteArray& bytes, size_t key)
+// The hash goes slice by slice, so that the file read again is hashed as it
+// comes: held whole a second time, a file at its bound cost a save at that
+// bound a good part of its time again in fresh memory.
+constexpr qsizetype kHashSlice = 64 * 1024;
+
+size_t hashOfSlices(QByteArrayView bytes, size_t key)
 {
-    return qHash(QByteArrayView(bytes), key);
+    size_t hash = key;
+    for (qsizetype at = 0; at < bytes.size(); at += kHashSlice)
+        hash = qHash(bytes.sliced(at, std::min(kHashSlice, bytes.size() - at)), hash);
+    return hash;
 }
 
 void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
@@ -391,20 +401,39 @@ void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded,
     read.bytes = ReadAtMost(read.file, maxBytes);
     if (!read.bytes)
         raise(encoded, read.file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
+    read.size = read.bytes->size();
     read.key = size_t(QRandomGenerator::system()->generate64());
-    read.hash = hashOf(*read.bytes, read.key);
+    read.hash = hashOfSlices(*read.bytes, read.key);
 }
 
 // Whether the file read still holds the bytes read from it. Its stamp
 // cannot tell alone: a file rewritten in place with its size kept, within
 // one tick of coarse time stamps (or through a mapping whose page stays
-// writable), keeps it. Read again as it was read first, within its bound.
+// writable), keeps it. Read again from its start, within its bound.
 bool sameBytes(ReadFile& read, qint64 maxBytes)
 {
     if (!read.file.seek(0))
         return false;
-    const std::optional<QByteArray> now = ReadAtMost(read.file, maxBytes);
-    return now && hashOf(*now, read.key) == read.hash;
+    QByteArray slice(kHashSlice, Qt::Uninitialized);
+    size_t hash = read.key;
+    qint64 size = 0;
+    for (qsizetype filled = kHashSlice; filled == kHashSlice;) {
+        filled = 0;
+        while (filled < kHashSlice) {
+            const qint64 got = read.file.read(slice.data() + filled, kHashSlice - filled);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            filled += qsizetype(got);
+        }
+        size += filled;
+        if (size > maxBytes)
+            return false;
+        if (filled > 0)
+            hash = qHash(QByteArrayView(slice.constData(), filled), hash);
+    }
+    return size == read.size && hash == read.hash;
 }
 
 // Renames `temporary` over `target` only when the file there is still the

@@ -13,9 +13,10 @@ namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// What the handler may touch: set before it is installed, never changed after.
+// What the handler reads: set before it is installed, never changed after.
 int wakeUp = -1; // the pipe's end the handler writes to
 pid_t program = 0;
+// Set by the first signal.
 volatile std::sig_atomic_t endAsked = 0;
 
 // Only what is safe in a signal handler: the byte that wakes the event loop.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <sys/mount.h>
 #include <unistd.h>
 
 const QStringList LauncherOnDisplay::kApplications = {
@@ -78,6 +79,7 @@ LauncherOnDisplay::LauncherOnDisplay(Desktop desktop)
 LauncherOnDisplay::~LauncherOnDisplay()
 {
     hang(false);
+    makeSettingsFolderWritable();
     for (QProcess* process : {&launcher_, &otherProgram_}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
@@ -135,12 +137,11 @@ bool LauncherOnDisplay::start()
     // The pointer where the window will show nothing to hover, away from the
     // top edge where the menu bar shows.
     moveTo(QPoint(700, 600));
-    if (readOnlySettings_) {
-        const QString settings = root_.filePath(QStringLiteral("config"));
-        launcher_.setChildProcessModifier([settings] {
-            if (!MakeFolderReadOnly(settings))
-                _exit(126);
-        });
+    // In this process's own mount namespace, which the launcher shares: the
+    // test can take the read-only mount off while the launcher runs.
+    if (readOnlySettings_ && !MakeFolderReadOnly(root_.filePath(QStringLiteral("config")))) {
+        failure = QStringLiteral("the settings folder could not be made read-only");
+        return false;
     }
     launcher_.start(QStringLiteral(MOXEL_EXECUTABLE), {});
     if (!launcher_.waitForStarted(10000)) {
@@ -313,8 +314,8 @@ QStringList LauncherOnDisplay::waitForLaunches()
 
 bool LauncherOnDisplay::makeSettingsFolderWritable()
 {
-    return launcher_.state() == QProcess::Running
-           && MakeFolderWritableAgainIn(pid_t(launcher_.processId()), root_.filePath(QStringLiteral("config")));
+    return readOnlySettings_
+           && umount2(QFile::encodeName(root_.filePath(QStringLiteral("config"))).constData(), MNT_DETACH) == 0;
 }
 
 QString LauncherOnDisplay::settingsFile() const

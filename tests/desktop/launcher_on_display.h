@@ -31,9 +31,10 @@ public:
     // the user's) on a bus.
     void useSessionBus(const QString& address) { sessionBus_ = address; }
 
-    // Before start(): the launcher's settings folder read-only for it (a
-    // read-only mount in a mount namespace of its own), so that its saves
-    // there fail; makeSettingsFolderWritable() takes that off while it runs.
+    // Before start(): the launcher's settings folder read-only (a read-only
+    // mount, in a mount namespace that this process makes its own and the
+    // launcher shares), so that its saves there fail;
+    // makeSettingsFolderWritable() takes that mount off while it runs.
     void useReadOnlySettingsFolder() { readOnlySettings_ = true; }
     bool makeSettingsFolderWritable();
     // Its preferences file, which need not exist.

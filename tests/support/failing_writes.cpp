@@ -14,7 +14,6 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -85,28 +84,6 @@ bool MakeFolderReadOnly(const QString& folder)
     return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
            && mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
            && mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
-bool MakeFolderWritableAgainIn(pid_t pid, const QString& folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    const QByteArray namespaces = "/proc/" + QByteArray::number(pid) + "/ns/";
-    const ChildEnd end = RunInChild([&] {
-        // Its user namespace first, when MakeFolderReadOnly made one.
-        struct stat ours {}, theirs {};
-        if (stat("/proc/self/ns/user", &ours) != 0 || stat((namespaces + "user").constData(), &theirs) != 0)
-            return 2;
-        if (ours.st_ino != theirs.st_ino) {
-            const int user = open((namespaces + "user").constData(), O_RDONLY | O_CLOEXEC);
-            if (user < 0 || setns(user, CLONE_NEWUSER) != 0)
-                return 3;
-        }
-        const int mounts = open((namespaces + "mnt").constData(), O_RDONLY | O_CLOEXEC);
-        if (mounts < 0 || setns(mounts, CLONE_NEWNS) != 0)
-            return 4;
-        return umount2(path.constData(), MNT_DETACH) == 0 ? 0 : 5;
-    });
-    return end.exited && end.code == 0;
 }
 
 bool DenyUnnamedFiles()

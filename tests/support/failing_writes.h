@@ -23,12 +23,6 @@ void KillWriterPast(rlim_t bytes);
 // the system refuses.
 bool MakeFolderReadOnly(const QString& folder);
 
-// From outside: `folder` made read-only by MakeFolderReadOnly in the process
-// `pid` (or a child of it) becomes writable again for that process, the
-// read-only mount taken off in its mount namespace by a forked child. False
-// when the system refuses.
-bool MakeFolderWritableAgainIn(pid_t pid, const QString& folder);
-
 // In the child: files can only be made with a name, as on file systems
 // without unnamed temporary files (NFS, most FUSE ones): opening with
 // O_TMPFILE fails with EOPNOTSUPP. False when the system refuses.

@@ -4,7 +4,9 @@
 // lock, and the wait for a lock (platform::kUpdateLockWaitMs) must cover it
 // with room to spare. Each save runs RUNS times (20 unless told), hiding and
 // unhiding in turn so that the file keeps its size; BUSY processes spin
-// meanwhile (none unless told), as on a loaded machine.
+// meanwhile (none unless told), as on a loaded machine. The file update
+// itself (read, replacement, and the check before its rename) is timed
+// apart too, without the preferences' parsing.
 //
 //   bench_saves [RUNS] [BUSY]
 #include "app/moxel.h"
@@ -55,7 +57,7 @@ Timing timeRuns(int runs, const std::function<void(int)>& save)
 
 void report(const char* what, qint64 bytes, const Timing& timing)
 {
-    std::printf("%-52s %9lld bytes  median %7.1f ms  slowest %7.1f ms\n", what, static_cast<long long>(bytes),
+    std::printf("%-52s %9lld bytes  median %7.2f ms  slowest %7.2f ms\n", what, static_cast<long long>(bytes),
                 timing.median, timing.slowest);
 }
 
@@ -111,6 +113,26 @@ Timing timeHiddenListSave(int runs, qint64 bytes, qint64& size)
     return timing;
 }
 
+// The update alone, without the preferences' parsing: a file of `bytes`
+// read, its last byte changed and the file replaced, the check before the
+// rename (stamp and bytes read again) included.
+Timing timeUpdateAlone(int runs, qint64 bytes, qint64& size)
+{
+    PreferencesSandbox preferences;
+    preferences.write(bytes > 0 ? PreferencesOfSize(bytes, QString(), nullptr, kDeepApplicationsFolder)
+                                : PlistWithEntries(QStringLiteral("  <key>NombreLignes</key>\n"
+                                                                  "  <integer>6</integer>\n")));
+    size = preferences.read().size();
+    return timeRuns(runs, [&](int run) {
+        platform::UpdateFile(preferences.file(), platform::kMaxPreferencesFileBytes,
+                             [run](std::optional<QByteArray> current) {
+                                 QByteArray changed = std::move(current).value_or(QByteArray(" "));
+                                 changed.back() = run % 2 == 0 ? ' ' : '\n';
+                                 return std::optional<QByteArray>(std::move(changed));
+                             });
+    });
+}
+
 // The settings window's save over a preferences file of `bytes`.
 Timing timeSettingsSave(int runs, qint64 bytes)
 {
@@ -155,6 +177,10 @@ int main(int argc, char** argv)
     report("preferences, hidden list: an ordinary file", size, timing);
     timing = timeHiddenListSave(runs, platform::kMaxPreferencesFileBytes - 4096, size);
     report("preferences, hidden list: at the 8 MB bound", size, timing);
+    timing = timeUpdateAlone(runs, 0, size);
+    report("  of which the update alone: an ordinary file", size, timing);
+    timing = timeUpdateAlone(runs, platform::kMaxPreferencesFileBytes - 4096, size);
+    report("  of which the update alone: at the 8 MB bound", size, timing);
     report("preferences, settings: at the 8 MB bound", platform::kMaxPreferencesFileBytes - 4096,
            timeSettingsSave(runs, platform::kMaxPreferencesFileBytes - 4096));
 

@@ -2,6 +2,7 @@
 
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
+#include "platform/desktop/ending_signals.h"
 #include "platform/system/system_log.h"
 
 int Moxel::Run()
@@ -12,6 +13,9 @@ int Moxel::Run()
         Event_Opening();
         // Late start-up: the default window, through its shared-instance accessor.
         Window1::Shared();
+        // A logout's SIGTERM, or Ctrl+C in a terminal, quits as the Quit item
+        // does: a hide not saved yet gets the close's last save.
+        platform::QuitOnEndingSignals([] { QCoreApplication::quit(); });
         return exec();
     } catch (const MoxelError& error) {
         ReportUnhandledError(error.message());

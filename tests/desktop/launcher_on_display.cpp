@@ -1,6 +1,7 @@
 #include "launcher_on_display.h"
 
 #include "sample_bundles/sample_bundles.h"
+#include "support/failing_writes.h"
 #include "support/private_session_bus.h"
 
 #include <QDeadlineTimer>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <sys/mount.h>
+#include <unistd.h>
 
 const QStringList LauncherOnDisplay::kApplications = {
     QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"), QStringLiteral("Delta"),
@@ -76,6 +79,7 @@ LauncherOnDisplay::LauncherOnDisplay(Desktop desktop)
 LauncherOnDisplay::~LauncherOnDisplay()
 {
     hang(false);
+    makeSettingsFolderWritable();
     for (QProcess* process : {&launcher_, &otherProgram_}) {
         if (process->state() != QProcess::NotRunning) {
             process->terminate();
@@ -133,6 +137,12 @@ bool LauncherOnDisplay::start()
     // The pointer where the window will show nothing to hover, away from the
     // top edge where the menu bar shows.
     moveTo(QPoint(700, 600));
+    // In this process's own mount namespace, which the launcher shares: the
+    // test can take the read-only mount off while the launcher runs.
+    if (readOnlySettings_ && !MakeFolderReadOnly(root_.filePath(QStringLiteral("config")))) {
+        failure = QStringLiteral("the settings folder could not be made read-only");
+        return false;
+    }
     launcher_.start(QStringLiteral(MOXEL_EXECUTABLE), {});
     if (!launcher_.waitForStarted(10000)) {
         failure = QStringLiteral("Moxel did not start: ") + launcher_.errorString();
@@ -300,6 +310,23 @@ QStringList LauncherOnDisplay::waitForLaunches()
 {
     waitFor([this] { return !launches().isEmpty(); });
     return launches();
+}
+
+bool LauncherOnDisplay::makeSettingsFolderWritable()
+{
+    return readOnlySettings_
+           && umount2(QFile::encodeName(root_.filePath(QStringLiteral("config"))).constData(), MNT_DETACH) == 0;
+}
+
+QString LauncherOnDisplay::settingsFile() const
+{
+    return root_.filePath(QStringLiteral("config/fr.moxel.launcher.plist"));
+}
+
+void LauncherOnDisplay::signal(int signal)
+{
+    if (launcher_.state() == QProcess::Running)
+        ::kill(pid_t(launcher_.processId()), signal);
 }
 
 bool LauncherOnDisplay::waitForExit(int milliseconds)

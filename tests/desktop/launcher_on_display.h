@@ -31,6 +31,15 @@ public:
     // the user's) on a bus.
     void useSessionBus(const QString& address) { sessionBus_ = address; }
 
+    // Before start(): the launcher's settings folder read-only (a read-only
+    // mount, in a mount namespace that this process makes its own and the
+    // launcher shares), so that its saves there fail;
+    // makeSettingsFolderWritable() takes that mount off while it runs.
+    void useReadOnlySettingsFolder() { readOnlySettings_ = true; }
+    bool makeSettingsFolderWritable();
+    // Its preferences file, which need not exist.
+    QString settingsFile() const;
+
     // The display's name (":N"), empty when the fixture gave none.
     QString display() const;
 
@@ -78,6 +87,14 @@ public:
     // Waits for a first launch and gives the launches then.
     QStringList waitForLaunches();
     bool waitForExit(int milliseconds = 10000);
+    // Sends `signal` to the launcher started first.
+    void signal(int signal);
+    // The launcher's process id, 0 when it does not run.
+    qint64 processId() const { return launcher_.processId(); }
+    // How it ended: with an exit status, or by a signal (see QProcess).
+    QProcess::ExitStatus exitStatus() const { return launcher_.exitStatus(); }
+    // Its exit status, or the signal that ended it.
+    int exitCode() const { return launcher_.exitCode(); }
     // Whether the launcher started first still runs.
     bool running() const { return launcher_.state() == QProcess::Running; }
     // Stops the launcher where it is (SIGSTOP), as a launcher that hangs,
@@ -118,6 +135,7 @@ private:
     Desktop desktop_;
     QTemporaryDir root_;
     QString sessionBus_;
+    bool readOnlySettings_ = false;
     QProcessEnvironment environment_;
     QProcess launcher_;
     QProcess otherProgram_;

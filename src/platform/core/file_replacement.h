@@ -33,7 +33,9 @@ void ReplaceFile(const QString& path, const QByteArray& bytes, Links links = Lin
 // account on a shared folder) and must not veto the change nor hold the
 // caller: the update goes on without the lock, and logs so. A folder that
 // cannot be locked at all is updated without it, as files were before.
-// Locked or not, the file is replaced only if it is still the one read:
+// Locked or not, the file is replaced only if it is still the one read,
+// holding the same bytes (read again just before, within `maxBytes`: a
+// rewrite in place that keeps the size may keep the time stamps too):
 // each update holds the lock of the file it read from that check to its
 // rename (for kReplaceLockWaitMs at most, then without it, logged), and a
 // file read as missing is put in place only where none has come since.

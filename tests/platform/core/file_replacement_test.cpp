@@ -1,5 +1,6 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_replacement.h"
+#include "platform/core/file_stamp.h"
 #include "support/child_within.h"
 #include "support/contended_saves.h"
 #include "support/doubles.h"
@@ -12,11 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -631,6 +634,65 @@ TEST_F(FileReplacement, AnUpdateOvertakenAtEveryTryFails)
     EXPECT_EQ(composed, platform::kUpdateTries);
     EXPECT_EQ(read(file), "un\n" + QByteArray(platform::kUpdateTries, 'x'));
     EXPECT_EQ(NamesIn(folder.path()), QStringList{"liste"});
+}
+
+// A file rewritten in place with its size kept, twice within one tick of
+// the file system's clock, keeps its stamp: the update that read between
+// the two writes reads the file again before its rename, and composes again
+// from the second write. The writer here writes through a shared mapping,
+// whose page stays writable once dirty: its second write changes no time
+// stamp at all, whatever the clock's grain.
+TEST_F(FileReplacement, AFileRewrittenInPlaceKeepingItsStampIsReadAndComposedAgain)
+{
+    const QString file = path("liste");
+    constexpr qint64 kBound = 1024;
+    const QByteArray large(300 * 1024, 'a');
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray first;
+        QByteArray second;
+        qint64 bound = kBound;
+    } rows[] = {
+        {"a short list", "un\ndeux\n", "UN\ndeux\n", "UN\nDEUX\n"},
+        {"a file at its bound, its last byte rewritten", QByteArray(kBound, 'a'), QByteArray(kBound - 1, 'b') + 'c',
+         QByteArray(kBound - 1, 'b') + 'd'},
+        {"a file of 300 KB, one byte in its middle rewritten", large, QByteArray(large).replace(0, 1, "b"),
+         QByteArray(large).replace(0, 1, "b").replace(150 * 1024, 1, "c"), 1024 * 1024},
+    };
+    for (const auto& row : rows) {
+        // A writeback between the two writes makes the second one fault and
+        // stamp the file again: such a try shows nothing, and is made again.
+        bool stampKept = false;
+        for (int attempt = 0; attempt < 5 && !stampKept; ++attempt) {
+            write(file, row.before);
+            const int fd = open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const qsizetype size = row.before.size();
+            void* mapped = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            close(fd);
+            ASSERT_NE(mapped, MAP_FAILED);
+            char* bytes = static_cast<char*>(mapped);
+            std::memcpy(bytes, row.first.constData(), size_t(size));
+            const std::optional<platform::FileStamp> firstStamp = platform::StampOf(file);
+            QList<std::optional<QByteArray>> seen;
+            platform::UpdateFile(file, row.bound, [&](const std::optional<QByteArray>& current) {
+                seen.append(current);
+                if (seen.size() == 1) {
+                    std::memcpy(bytes, row.second.constData(), size_t(size));
+                    stampKept = platform::StampOf(file) == firstStamp;
+                }
+                return appended(current, "trois\n");
+            });
+            munmap(mapped, size_t(size));
+            if (!stampKept)
+                continue;
+            EXPECT_TRUE(seen == (QList<std::optional<QByteArray>>{row.first, row.second}))
+                << row.what << ": composed " << seen.size() << " times";
+            EXPECT_TRUE(read(file) == row.second + "trois\n") << row.what << ": the second write lost";
+        }
+        EXPECT_TRUE(stampKept) << row.what << ": the second write stamped the file again at every try";
+    }
 }
 
 // Two processes updating one file at once, in turn under the folder's lock;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -361,12 +362,31 @@ private:
 
 // The file as an update read it: nothing when there was none. The file
 // stays open until the update's try ends, so that its inode cannot pass to
-// a file made meanwhile and pass for it.
+// a file made meanwhile and pass for it. The bytes go to the composer, which
+// may let go of them early (a file at its bound is megabytes): what is kept
+// to tell them from the file's later bytes is their size and hash, keyed
+// afresh for each read so that no writer can aim at it.
 struct ReadFile {
     QFile file;
     std::optional<QByteArray> bytes;
     std::optional<FileStamp> stamp;
+    qint64 size = 0;
+    size_t key = 0;
+    size_t hash = 0;
 };
+
+// The hash goes slice by slice, so that the file read again is hashed as it
+// comes: held whole a second time, a file at its bound cost a save at that
+// bound a good part of its time again in fresh memory.
+constexpr qsizetype kHashSlice = 64 * 1024;
+
+size_t hashOfSlices(QByteArrayView bytes, size_t key)
+{
+    size_t hash = key;
+    for (qsizetype at = 0; at < bytes.size(); at += kHashSlice)
+        hash = qHash(bytes.sliced(at, std::min(kHashSlice, bytes.size() - at)), hash);
+    return hash;
+}
 
 void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded, qint64 maxBytes, Links links)
 {
@@ -381,18 +401,51 @@ void readCurrent(ReadFile& read, const QString& path, const QByteArray& encoded,
     read.bytes = ReadAtMost(read.file, maxBytes);
     if (!read.bytes)
         raise(encoded, read.file.error() == QFileDevice::NoError ? EFBIG : (errno ? errno : EIO));
+    read.size = read.bytes->size();
+    read.key = size_t(QRandomGenerator::system()->generate64());
+    read.hash = hashOfSlices(*read.bytes, read.key);
+}
+
+// Whether the file read still holds the bytes read from it. Its stamp
+// cannot tell alone: a file rewritten in place with its size kept, within
+// one tick of coarse time stamps (or through a mapping whose page stays
+// writable), keeps it. Read again from its start, within its bound.
+bool sameBytes(ReadFile& read, qint64 maxBytes)
+{
+    if (!read.file.seek(0))
+        return false;
+    QByteArray slice(kHashSlice, Qt::Uninitialized);
+    size_t hash = read.key;
+    qint64 size = 0;
+    for (qsizetype filled = kHashSlice; filled == kHashSlice;) {
+        filled = 0;
+        while (filled < kHashSlice) {
+            const qint64 got = read.file.read(slice.data() + filled, kHashSlice - filled);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            filled += qsizetype(got);
+        }
+        size += filled;
+        if (size > maxBytes)
+            return false;
+        if (filled > 0)
+            hash = qHash(QByteArrayView(slice.constData(), filled), hash);
+    }
+    return size == read.size && hash == read.hash;
 }
 
 // Renames `temporary` over `target` only when the file there is still the
-// one `read` found. Every update holds the lock (flock) of the file it read
-// from this check to its rename, so that two of them cannot both find it
-// unchanged, whether they have the folder's lock or not. The lock is waited
-// for until `deadline`: another update holds it only for a check and a
-// rename, a holder past that is none of ours, and the file is checked and
-// replaced without it. The wait's end is set at the first wait, and kept
-// for the later tries of the update. A file read as missing is put in place
-// only where none has come since.
-int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, const ReadFile& read,
+// one `read` found, holding the bytes read. Every update holds the lock
+// (flock) of the file it read from this check to its rename, so that two of
+// them cannot both find it unchanged, whether they have the folder's lock
+// or not. The lock is waited for until `deadline`: another update holds it
+// only for a check and a rename, a holder past that is none of ours, and the
+// file is checked and replaced without it. The wait's end is set at the
+// first wait, and kept for the later tries of the update. A file read as
+// missing is put in place only where none has come since.
+int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, ReadFile& read, qint64 maxBytes,
                       std::optional<qint64>& deadline)
 {
     if (!read.stamp) {
@@ -416,7 +469,8 @@ int renameIfUnchanged(const QByteArray& temporary, const QByteArray& target, con
         SystemLogWrite(QStringLiteral("Verrou du fichier non obtenu en %1 ms, remplacé sans lui : ")
                            .arg(kReplaceLockWaitMs)
                        + QFile::decodeName(target));
-    const int outcome = StampOf(QFile::decodeName(target)) == read.stamp ? renameOver(temporary, target) : kLeftAsItWas;
+    const bool unchanged = StampOf(QFile::decodeName(target)) == read.stamp && sameBytes(read, maxBytes);
+    const int outcome = unchanged ? renameOver(temporary, target) : kLeftAsItWas;
     flock(fd, LOCK_UN);
     return outcome;
 }
@@ -440,7 +494,7 @@ void UpdateFile(const QString& path, qint64 maxBytes, const FileComposer& compos
             return;
         const bool replaced =
             replaceFile(path, *bytes, links, [&](const QByteArray& temporary, const QByteArray& target) {
-                return renameIfUnchanged(temporary, target, read, fileLockDeadline);
+                return renameIfUnchanged(temporary, target, read, maxBytes, fileLockDeadline);
             });
         if (replaced)
             return;

@@ -403,6 +403,25 @@ TEST(UsageStatistics, AColumnReadFarIntoItsRecordsIsRefusedBeforeTheCountSpendsI
     }
 }
 
+TEST(UsageStatistics, RowsWhoseHeadersRunOnIntoOverflowPagesAreAllowedThePagesOfTheBytesTheFileHolds)
+{
+    // Each row's record header runs on for 98 KB of fields the schema does
+    // not declare, which SQLite loads whole, in one step, to read its first
+    // columns: rows walked without end make every step read dozens of pages.
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const QByteArray walk = hostile_usage::UsageTableOfLongHeadersPointingOnward(256);
+    ASSERT_GT(walk.size(), 1024 * 1024);
+    WriteFile(path, walk);
+    // Every reading is a turn of the query's steps, a tenth of a second on
+    // this clock: the file's steps would take 200 of them.
+    TickingClock clock;
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+    EXPECT_LT(clock.now, 1'000'000) << "stopped by its steps, not by the pages they read";
+}
+
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
 {
     ScopedHome home;

@@ -132,4 +132,45 @@ inline QByteArray UsageTableOfWideRowsPointingOnward(int pages, int columns = 19
                                       pages, levels);
 }
 
+// The same walk over rows whose record header runs on into overflow pages:
+// after the columns the schema declares, 98,000 fields it does not (SQLite
+// takes headers of 98,307 bytes), so that SQLite loads the whole header, in
+// one step, to read a row's first columns. The table is written as one
+// column of blobs, each the tail of a record, then its records' first bytes
+// and its statement are rewritten in place. Empty on failure.
+inline QByteArray UsageTableOfLongHeadersPointingOnward(int pages, int levels = 4)
+{
+    constexpr int kUndeclaredFields = 98'000;
+    const QByteArray stream = "/app/usage", identifier = "com.example.Old";
+    // The record: header length, Z_PK's NULL, the three columns' types, the
+    // undeclared NULLs; then the three values, the date 0.
+    QByteArray tail;
+    tail += char(13 + 2 * stream.size());
+    tail += char(13 + 2 * identifier.size());
+    tail += char(7);
+    tail += QByteArray(kUndeclaredFields, '\0') + stream + identifier + QByteArray(8, '\0');
+    const auto varint3 = [](int value) {
+        const char bytes[] = {char(0x80 | ((value >> 14) & 0x7f)), char(0x80 | ((value >> 7) & 0x7f)),
+                              char(value & 0x7f)};
+        return QByteArray(bytes, 3);
+    };
+    // Stored as one blob: its header, 4 bytes (length 4, the blob's type), becomes the record's first 4.
+    const QByteArray stored = char(4) + varint3(12 + 2 * int(tail.size())) + tail.left(3);
+    const QByteArray record = varint3(4 + int(kUndeclaredFields) + 3) + char(0) + tail.left(3);
+    const QByteArray declared = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING "
+                                "VARCHAR, ZSTARTDATE TIMESTAMP)";
+    QByteArray written = "CREATE TABLE ZOBJECT (ZRECORDTAIL BLOB)";
+    written.insert(written.size() - 1, QByteArray(declared.size() - written.size(), ' '));
+    const QByteArray insert = "INSERT INTO ZOBJECT SELECT x'" + tail.toHex()
+                              + "' FROM (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4)";
+    QByteArray file = UsageTableWalkedWithoutEnd(written.constData(), insert.constData(), pages, levels);
+    const qsizetype statement = file.indexOf(written);
+    if (file.isEmpty() || statement < 0 || !file.contains(stored))
+        return {};
+    file.replace(statement, written.size(), declared);
+    for (qsizetype at = file.indexOf(stored); at >= 0; at = file.indexOf(stored, at + record.size()))
+        file.replace(at, record.size(), record);
+    return file;
+}
+
 } // namespace hostile_usage

@@ -29,8 +29,9 @@
 //    bundle listed once; the most-used view over a usage history whose
 //    ZOBJECT is a view matching a long pattern against a long text per row,
 //    over 384 KB of table pages walked without end, declared 20 GB by a
-//    sparse tail, and over rows of 1,990 columns walked without end, written
-//    to 100 MB, beside fifty launches of every bundle.
+//    sparse tail, and over rows of 1,990 columns and over rows of 98 KB
+//    headers, each walked without end and written to 100 MB, beside fifty
+//    launches of every bundle.
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -273,6 +274,18 @@ const ViewShape kViewShapes[] = {
      [](const QString&, const QString& home) {
          const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
          QByteArray file = hostile_usage::UsageTableOfWideRowsPointingOnward(512);
+         if (file.isEmpty())
+             return false;
+         file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
+         return sample_bundles::WriteFile(path, file);
+     }},
+    // 1 MB of rows whose 98 KB headers run on into overflow pages, walked
+    // without end, followed by zeros written to 100 MB: every step of the
+    // file's budget loaded dozens of pages.
+    {"most used: 98 KB headers walked, 100 MB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+         QByteArray file = hostile_usage::UsageTableOfLongHeadersPointingOnward(256);
          if (file.isEmpty())
              return false;
          file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));

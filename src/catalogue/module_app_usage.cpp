@@ -76,12 +76,13 @@ constexpr qint64 kMaxRows = 10'000;
 // which may loop, to the value. The pages SQLite fetches, from its cache or
 // the file, are counted too, between the same turns: a real history fetches
 // 2.6 for each 4 KB it holds (381,000 for a million events in 605 MB, 90
-// days, a quarter of them launches), 10 were they all launches of the
-// period; rows of 98 KB headers walked without end 90,000 (17.6 million,
-// 2.2 s, for 794 KB that held their steps). A fetch is allowed for each 256
-// bytes held, 16 for each 4 KB, and 20,000 more (the tests' real databases
-// fetch 9 and 21 pages): such rows written to 100 MB answer in 55 ms (190 ms
-// with a fetch for each 64 bytes), the ordinary view in 15.
+// days, a quarter of them launches, each looked up apart; 0.44 were they
+// all launches, read in a row); rows of 98 KB headers walked without end
+// 90,000 (17.6 million, 2.2 s, for 794 KB that held their steps). A fetch is
+// allowed for each 256 bytes held, 16 for each 4 KB, six times a real
+// history's, and 20,000 more (the tests' real databases fetch 9 and 21
+// pages): such rows written to 100 MB answer in 55 ms (190 ms with a fetch
+// for each 64 bytes), the ordinary view in 15.
 constexpr qint64 kBaseFetches = 20'000;
 constexpr qint64 kBytesHeldPerFetch = 256;
 // A record may also declare a value of any size, which SQLite sets aside

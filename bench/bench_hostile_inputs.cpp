@@ -28,8 +28,10 @@
 //    8 MB of distinct application paths that name nothing, beside every
 //    bundle listed once; the most-used view over a usage history whose
 //    ZOBJECT is a view matching a long pattern against a long text per row,
-//    and over 384 KB of table pages walked without end, declared 20 GB by a
-//    sparse tail, beside fifty launches of every bundle.
+//    over 384 KB of table pages walked without end, declared 20 GB by a
+//    sparse tail, and over rows of 1,990 columns and over rows of 98 KB
+//    headers, each walked without end and written to 100 MB, beside fifty
+//    launches of every bundle.
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -264,6 +266,30 @@ const ViewShape kViewShapes[] = {
          const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
          return sample_bundles::WriteFile(path, hostile_usage::UsageTableOfPagesPointingOnward())
                 && QFile(path).resize(20LL * 1024 * 1024 * 1024);
+     }},
+    // 2 MB of rows of 1,990 columns, ZSTARTDATE last, in table pages walked
+    // without end, followed by zeros written to 100 MB: every step of the
+    // file's budget decoded two thousand fields.
+    {"most used: 1,990-column rows walked, 100 MB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+         QByteArray file = hostile_usage::UsageTableOfWideRowsPointingOnward(512);
+         if (file.isEmpty())
+             return false;
+         file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
+         return sample_bundles::WriteFile(path, file);
+     }},
+    // 1 MB of rows whose 98 KB headers run on into overflow pages, walked
+    // without end, followed by zeros written to 100 MB: every step of the
+    // file's budget loaded dozens of pages.
+    {"most used: 98 KB headers walked, 100 MB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+         QByteArray file = hostile_usage::UsageTableOfLongHeadersPointingOnward(256);
+         if (file.isEmpty())
+             return false;
+         file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
+         return sample_bundles::WriteFile(path, file);
      }},
 };
 

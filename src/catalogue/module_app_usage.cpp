@@ -70,6 +70,21 @@ constexpr qint64 kStepsPerHeldByte = 1;
 constexpr qint64 kQueryBudget = 60'000'000;
 constexpr int kProgressSteps = 10'000;
 constexpr qint64 kMaxRows = 10'000;
+// A step may also read pages, which no limit of SQLite bounds: to read a
+// row's first columns it loads the row's whole header, up to 98 KB, when the
+// header runs on into overflow pages, and it walks a value's overflow chain,
+// which may loop, to the value. The pages SQLite fetches, from its cache or
+// the file, are counted too, between the same turns: a real history fetches
+// 2.6 for each 4 KB it holds (381,000 for a million events in 605 MB, 90
+// days, a quarter of them launches, each looked up apart; 0.44 were they
+// all launches, read in a row); rows of 98 KB headers walked without end
+// 90,000 (17.6 million, 2.2 s, for 794 KB that held their steps). A fetch is
+// allowed for each 256 bytes held, 16 for each 4 KB, six times a real
+// history's, and 20,000 more (the tests' real databases fetch 9 and 21
+// pages): such rows written to 100 MB answer in 55 ms (190 ms with a fetch
+// for each 64 bytes), the ordinary view in 15.
+constexpr qint64 kBaseFetches = 20'000;
+constexpr qint64 kBytesHeldPerFetch = 256;
 // A record may also declare a value of any size, which SQLite sets aside
 // before reading it (64 MB from a 1 KB file). SQLite serves this reader
 // only, so its whole heap is bounded: past the bound the read fails.
@@ -126,13 +141,31 @@ bool useOwnSystemCalls()
 struct QueryBounds {
     qint64 deadline;   // on the program's clock
     qint64 turnsLeft;  // of kProgressSteps steps each
+    sqlite3* db;
+    qint64 fetches;    // pages the connection may fetch
 };
+
+// Pages the connection has fetched, from its cache or the file.
+qint64 pagesFetched(sqlite3* db)
+{
+    qint64 fetched = 0;
+    for (const int kind : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+        int count = 0;
+        int highest = 0;
+        if (sqlite3_db_status(db, kind, &count, &highest, 0) == SQLITE_OK)
+            fetched += count;
+    }
+    return fetched;
+}
 
 // Asked every kProgressSteps steps of SQLite's machine: non-zero stops the query.
 int pastBounds(void* state)
 {
     auto* bounds = static_cast<QueryBounds*>(state);
-    return --bounds->turnsLeft < 0 || platform::use<platform::Clock>().microseconds() > bounds->deadline ? 1 : 0;
+    return --bounds->turnsLeft < 0 || pagesFetched(bounds->db) > bounds->fetches
+                   || platform::use<platform::Clock>().microseconds() > bounds->deadline
+               ? 1
+               : 0;
 }
 
 // The bytes the file SQLite opened as the main database holds: its size,
@@ -227,8 +260,10 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         sqlite3_close(db);
         return counts;
     }
+    const qint64 held = databaseBytes(db);
     QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
-                       (kBaseSteps + kStepsPerHeldByte * databaseBytes(db)) / kProgressSteps};
+                       (kBaseSteps + kStepsPerHeldByte * held) / kProgressSteps, db,
+                       kBaseFetches + held / kBytesHeldPerFetch};
     sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
     GuardUsageConnection(db);
     // One read transaction: the count runs on the very schema that was checked.

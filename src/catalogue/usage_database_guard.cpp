@@ -25,6 +25,18 @@ constexpr int kMaxPatternBytes = 50;
 // made every step read a megabyte).
 constexpr int kMaxValueBytes = 1024;
 
+// To give a column of a row, SQLite decodes the record's header field by
+// field up to that column, in the one step that reads it. Where the column
+// lies is the schema's: the fields a record holds past it are never decoded.
+// So a step costs with the place of the columns read, in ZOBJECT's records
+// or in an index's the count may read instead (SQLite prefers a covering
+// one). The real databases hold them at fields 32 to 38 of 41 (10.14), their
+// indexes at 3 at the most. Over table pages walked without end, whose rows
+// are a few steps each, a step took 8.6 ns with the columns at fields 2 to 4,
+// 25 ns at 40, 50 ns at 64, 80 ns at 128 and 1 us at 1,990 (ZSTARTDATE last:
+// 36 s for 41 MB). Past field 64, the table is refused before the count.
+constexpr int kMaxFieldPosition = 64;
+
 const char* const kColumnsRead[] = {"ZSTREAMNAME", "ZVALUESTRING", "ZSTARTDATE"};
 
 // Runs `sql` and hands each row to `row`; false with SQLite's message on a failure.
@@ -93,6 +105,29 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
         return false;
     if (!computed.isEmpty()) {
         failure = QStringLiteral("ZOBJECT.%1 est une colonne calculée").arg(computed);
+        return false;
+    }
+    // A table without rowid stores its key's columns first.
+    QByteArray farthest;
+    int position = 0;
+    if (!eachRow(
+            db,
+            "SELECT name, position FROM (SELECT x.name AS name, x.cid + l.wr * (SELECT count(*) FROM "
+            "pragma_table_xinfo('ZOBJECT') WHERE pk > 0) AS position FROM pragma_table_list('ZOBJECT') l, "
+            "pragma_table_xinfo('ZOBJECT') x UNION ALL SELECT i.name, i.seqno FROM pragma_index_list('ZOBJECT') il, "
+            "pragma_index_xinfo(il.name) i) WHERE name COLLATE NOCASE IN ('ZSTREAMNAME', 'ZVALUESTRING', 'ZSTARTDATE') "
+            "ORDER BY position DESC LIMIT 1",
+            [&](sqlite3_stmt* row) {
+                farthest = ColumnBytes(row, 0);
+                position = sqlite3_column_int(row, 1);
+            },
+            failure))
+        return false;
+    if (position >= kMaxFieldPosition) {
+        failure = QStringLiteral("ZOBJECT.%1 est au champ %2 (%3 au plus)")
+                      .arg(QString::fromUtf8(farthest.left(16)).toUpper())
+                      .arg(position + 1)
+                      .arg(kMaxFieldPosition);
         return false;
     }
     sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);

@@ -19,8 +19,10 @@ namespace ModuleAppUsage {
 void GuardUsageConnection(sqlite3* db);
 
 // Inside the query's read transaction, before the count: false, with the
-// reason, when ZOBJECT is a view or a virtual table, or when a column the
-// count reads is computed; then the values the count reads are bounded to
+// reason, when ZOBJECT is a view or a virtual table, when a column the
+// count reads is computed, or lies so far into the records of ZOBJECT or
+// of one of its indexes that decoding a row costs many steps' work; then
+// the values the count reads are bounded to
 // what a bundle identifier needs. A missing table or column is left for the
 // count to report.
 bool AcceptEventTable(sqlite3* db, QString& failure);

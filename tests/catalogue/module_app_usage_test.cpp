@@ -332,6 +332,96 @@ TEST(UsageStatistics, AFileIsAllowedTheStepsOfTheBytesItHoldsNotOfTheSizeItDecla
     }
 }
 
+// ZOBJECT with `fillers` columns between ZVALUESTRING and ZSTARTDATE, and
+// `statements` run after it.
+QByteArray tableWithFillers(int fillers, const QByteArray& statements = {})
+{
+    QByteArray schema = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR";
+    for (int i = 0; i < fillers; ++i)
+        schema += ", ZFILLER" + QByteArray::number(i) + " INTEGER";
+    return schema + ", ZSTARTDATE TIMESTAMP); " + statements;
+}
+
+TEST(UsageStatistics, AColumnReadFarIntoItsRecordsIsRefusedBeforeTheCountSpendsItsSteps)
+{
+    // To read a column, SQLite decodes a record's fields up to it within one
+    // step: rows of 1,990 columns with ZSTARTDATE last, in table pages walked
+    // without end, make each of the file's steps decode two thousand fields.
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    QByteArray wideIndex = "CREATE INDEX ZOBJECT_WIDE ON ZOBJECT (ZSTREAMNAME";
+    for (int i = 0; i < 70; ++i)
+        wideIndex += ", ZSTREAMNAME || '" + QByteArray::number(i) + "'";
+    wideIndex += ", ZSTARTDATE, ZVALUESTRING)";
+    QByteArray keyFirst = "CREATE TABLE ZOBJECT (ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR, ZSTARTDATE TIMESTAMP";
+    QByteArray key;
+    for (int i = 0; i < 62; ++i) {
+        keyFirst += ", ZKEY" + QByteArray::number(i) + " INTEGER DEFAULT 0";
+        key += (i ? ", ZKEY" : "ZKEY") + QByteArray::number(i);
+    }
+    keyFirst += ", PRIMARY KEY (" + key + ")) WITHOUT ROWID";
+    struct Row {
+        const char* what;
+        QByteArray file;     // as it is, when not empty
+        QByteArray schema;   // else made by these statements, with a recent event
+        QString line;        // empty: counted
+    };
+    const Row rows[] = {
+        {"1,990 columns, ZSTARTDATE last, walked without end",
+         hostile_usage::UsageTableOfWideRowsPointingOnward(512),
+         {},
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZSTARTDATE est au champ 1990 (64 au plus)")},
+        {"an index, which the count reads instead of the table, holding ZVALUESTRING at its 73rd column", {},
+         tableWithFillers(0, wideIndex),
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZVALUESTRING est au champ 73 (64 au plus)")},
+        {"ZSTARTDATE at the 64th field", {}, tableWithFillers(60), {}},
+        {"ZSTARTDATE at the 65th field", {}, tableWithFillers(61),
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZSTARTDATE est au champ 65 (64 au plus)")},
+        {"ZSTARTDATE declared third but stored after a key of 62 columns, in a table without rowid", {},
+         keyFirst, QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZSTARTDATE est au champ 65 (64 au plus)")},
+    };
+    for (const Row& row : rows) {
+        if (!row.file.isEmpty()) {
+            ASSERT_GT(row.file.size(), 1024 * 1024) << row.what;
+            WriteFile(path, row.file);
+        } else {
+            makeDatabase(path, {Event{QStringLiteral("com.example.A"), secondsAgo(60)}}, row.schema.constData());
+        }
+        // Every reading is a turn of the query's steps: refused, the count
+        // takes none; on its way, the walk would take the file's 300.
+        TickingClock clock;
+        LogCapture log;
+        const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(30);
+        if (row.line.isEmpty()) {
+            EXPECT_EQ(counts, (UsageCounts{{QStringLiteral("com.example.A"), 1}})) << row.what;
+            EXPECT_TRUE(log.lines.isEmpty()) << row.what << ": " << qPrintable(log.lines.join(QLatin1Char('|')));
+        } else {
+            EXPECT_TRUE(counts.isEmpty()) << row.what;
+            EXPECT_EQ(log.lines, QStringList{row.line}) << row.what;
+            EXPECT_LT(clock.now, 1'000'000) << row.what << ": the count ran";
+        }
+    }
+}
+
+TEST(UsageStatistics, RowsWhoseHeadersRunOnIntoOverflowPagesAreAllowedThePagesOfTheBytesTheFileHolds)
+{
+    // Each row's record header runs on for 98 KB of fields the schema does
+    // not declare, which SQLite loads whole, in one step, to read its first
+    // columns: rows walked without end make every step read dozens of pages.
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const QByteArray walk = hostile_usage::UsageTableOfLongHeadersPointingOnward(256);
+    ASSERT_GT(walk.size(), 1024 * 1024);
+    WriteFile(path, walk);
+    // Every reading is a turn of the query's steps, a tenth of a second on
+    // this clock: the file's steps would take 200 of them.
+    TickingClock clock;
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+    EXPECT_LT(clock.now, 1'000'000) << "stopped by its steps, not by the pages they read";
+}
+
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
 {
     ScopedHome home;

@@ -4,6 +4,7 @@
 // Header only, for the tests and the benchmarks alike.
 
 #include <QByteArray>
+#include <QList>
 #include <QtEndian>
 #include <sqlite3.h>
 
@@ -45,31 +46,30 @@ inline quint16 CellCount(const QByteArray& file, int page)
 
 } // namespace detail
 
-// A usage database of `pages` pages of 4 KB (384 KB by default) whose
-// ZOBJECT is a chain of `levels` interior pages, each pointing its 510
-// children at the next, down to one full leaf of events of 2001, older than
-// any period: the count walks that leaf 510^levels times, more steps than
-// any bound, without a row to keep. SQLite's reads check neither that a
-// page has one parent nor that a walk meets it once (its integrity check
-// does). Empty on failure.
-inline QByteArray UsageTableOfPagesPointingOnward(int pages = 96, int levels = 4)
+// A database of ZOBJECT made by `schema`, `insert` run until it holds
+// `pages` pages of 4 KB, whose table is then a chain of `levels` interior
+// pages, each pointing its 510 children at the next, down to a copy of its
+// fullest leaf: the count walks that leaf 510^levels times. SQLite's reads
+// check neither that a page has one parent nor that a walk meets it once
+// (its integrity check does). Empty on failure.
+inline QByteArray UsageTableWalkedWithoutEnd(const char* schema, const char* insert, int pages, int levels)
 {
-    using namespace detail;
     sqlite3* db = nullptr;
     QByteArray file;
+    sqlite3_stmt* root = nullptr;
+    int rootPage = 0;
     bool made = sqlite3_open(":memory:", &db) == SQLITE_OK
-                && sqlite3_exec(db,
-                                "PRAGMA page_size = 4096; CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, "
-                                "ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR, ZSTARTDATE TIMESTAMP)",
-                                nullptr, nullptr, nullptr)
-                       == SQLITE_OK;
-    for (sqlite3_int64 size = 0; made && size < sqlite3_int64(pages) * kPageBytes;) {
-        made = sqlite3_exec(db,
-                            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 50) "
-                            "INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) "
-                            "SELECT '/app/usage', 'com.example.Old', 0 FROM r",
-                            nullptr, nullptr, nullptr)
-               == SQLITE_OK;
+                && sqlite3_exec(db, "PRAGMA page_size = 4096", nullptr, nullptr, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, schema, nullptr, nullptr, nullptr) == SQLITE_OK
+                && sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'ZOBJECT'", -1, &root,
+                                      nullptr)
+                       == SQLITE_OK
+                && sqlite3_step(root) == SQLITE_ROW;
+    if (made)
+        rootPage = sqlite3_column_int(root, 0);
+    sqlite3_finalize(root);
+    for (sqlite3_int64 size = 0; made && size < sqlite3_int64(pages) * detail::kPageBytes;) {
+        made = sqlite3_exec(db, insert, nullptr, nullptr, nullptr) == SQLITE_OK;
         unsigned char* bytes = made ? sqlite3_serialize(db, "main", &size, 0) : nullptr;
         if (bytes)
             file = QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(size));
@@ -77,22 +77,99 @@ inline QByteArray UsageTableOfPagesPointingOnward(int pages = 96, int levels = 4
         made = made && bytes;
     }
     sqlite3_close(db);
-    const int filePages = int(file.size() / kPageBytes);
-    if (!made || filePages < levels + 3)
+    if (!made || rootPage < 2)
         return {};
-    // The table's root is page 2, the first made after the schema's.
+    // The table's pages, the root first; the schema's overflow pages, which
+    // a long statement may have, are none of them.
+    const auto pageType = [&](int page) { return quint8(file[(page - 1) * detail::kPageBytes]); };
+    QList<int> table{rootPage};
     int fullest = 0;
-    for (int page = 3; page <= filePages; ++page) {
-        if (quint8(file[(page - 1) * kPageBytes]) == kTableLeafPage
-            && (fullest == 0 || CellCount(file, page) > CellCount(file, fullest)))
+    for (int page = rootPage + 1; page <= int(file.size() / detail::kPageBytes); ++page) {
+        if (pageType(page) != detail::kTableLeafPage && pageType(page) != detail::kTableInteriorPage)
+            continue;
+        table.append(page);
+        if (pageType(page) == detail::kTableLeafPage
+            && (fullest == 0 || detail::CellCount(file, page) > detail::CellCount(file, fullest)))
             fullest = page;
     }
-    if (fullest == 0)
+    if (fullest == 0 || table.size() < levels + 1)
         return {};
-    const QByteArray leaf = file.mid((fullest - 1) * kPageBytes, kPageBytes);
+    const QByteArray leaf = file.mid((fullest - 1) * detail::kPageBytes, detail::kPageBytes);
     for (int level = 0; level < levels; ++level)
-        file.replace((1 + level) * kPageBytes, kPageBytes, InteriorPageAllPointingAt(quint32(3 + level)));
-    file.replace((1 + levels) * kPageBytes, kPageBytes, leaf);
+        file.replace((table[level] - 1) * detail::kPageBytes, detail::kPageBytes,
+                     detail::InteriorPageAllPointingAt(quint32(table[level + 1])));
+    file.replace((table[levels] - 1) * detail::kPageBytes, detail::kPageBytes, leaf);
+    return file;
+}
+
+// A usage database of `pages` pages of 4 KB (384 KB by default) whose
+// ZOBJECT is walked without end (UsageTableWalkedWithoutEnd), its rows
+// events of 2001, older than any period: more steps than any bound, without
+// a row to keep. Empty on failure.
+inline QByteArray UsageTableOfPagesPointingOnward(int pages = 96, int levels = 4)
+{
+    return UsageTableWalkedWithoutEnd("CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, "
+                                      "ZVALUESTRING VARCHAR, ZSTARTDATE TIMESTAMP)",
+                                      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 50) "
+                                      "INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) "
+                                      "SELECT '/app/usage', 'com.example.Old', 0 FROM r",
+                                      pages, levels);
+}
+
+// The same walk over rows of `columns` columns (1,990 by default, SQLite
+// takes 2,000), ZSTARTDATE the last: to read it SQLite decodes every field
+// of a row's record in one step. Empty on failure.
+inline QByteArray UsageTableOfWideRowsPointingOnward(int pages, int columns = 1990, int levels = 4)
+{
+    QByteArray schema = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR";
+    for (int column = 3; column < columns - 1; ++column)
+        schema += ", ZFILLER" + QByteArray::number(column) + " INTEGER";
+    schema += ", ZSTARTDATE TIMESTAMP)";
+    return UsageTableWalkedWithoutEnd(schema.constData(),
+                                      "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 20) "
+                                      "INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) "
+                                      "SELECT '/app/usage', 'com.example.Old', 0 FROM r",
+                                      pages, levels);
+}
+
+// The same walk over rows whose record header runs on into overflow pages:
+// after the columns the schema declares, 98,000 fields it does not (SQLite
+// takes headers of 98,307 bytes), so that SQLite loads the whole header, in
+// one step, to read a row's first columns. The table is written as one
+// column of blobs, each the tail of a record, then its records' first bytes
+// and its statement are rewritten in place. Empty on failure.
+inline QByteArray UsageTableOfLongHeadersPointingOnward(int pages, int levels = 4)
+{
+    constexpr int kUndeclaredFields = 98'000;
+    const QByteArray stream = "/app/usage", identifier = "com.example.Old";
+    // The record: header length, Z_PK's NULL, the three columns' types, the
+    // undeclared NULLs; then the three values, the date 0.
+    QByteArray tail;
+    tail += char(13 + 2 * stream.size());
+    tail += char(13 + 2 * identifier.size());
+    tail += char(7);
+    tail += QByteArray(kUndeclaredFields, '\0') + stream + identifier + QByteArray(8, '\0');
+    const auto varint3 = [](int value) {
+        const char bytes[] = {char(0x80 | ((value >> 14) & 0x7f)), char(0x80 | ((value >> 7) & 0x7f)),
+                              char(value & 0x7f)};
+        return QByteArray(bytes, 3);
+    };
+    // Stored as one blob: its header, 4 bytes (length 4, the blob's type), becomes the record's first 4.
+    const QByteArray stored = char(4) + varint3(12 + 2 * int(tail.size())) + tail.left(3);
+    const QByteArray record = varint3(4 + int(kUndeclaredFields) + 3) + char(0) + tail.left(3);
+    const QByteArray declared = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING "
+                                "VARCHAR, ZSTARTDATE TIMESTAMP)";
+    QByteArray written = "CREATE TABLE ZOBJECT (ZRECORDTAIL BLOB)";
+    written.insert(written.size() - 1, QByteArray(declared.size() - written.size(), ' '));
+    const QByteArray insert = "INSERT INTO ZOBJECT SELECT x'" + tail.toHex()
+                              + "' FROM (SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4)";
+    QByteArray file = UsageTableWalkedWithoutEnd(written.constData(), insert.constData(), pages, levels);
+    const qsizetype statement = file.indexOf(written);
+    if (file.isEmpty() || statement < 0 || !file.contains(stored))
+        return {};
+    file.replace(statement, written.size(), declared);
+    for (qsizetype at = file.indexOf(stored); at >= 0; at = file.indexOf(stored, at + record.size()))
+        file.replace(at, record.size(), record);
     return file;
 }
 

@@ -302,6 +302,38 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
     const QByteArray codSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x52", 2)), 14);
     const QByteArray comment = QByteArray("\x00\x01", 2) + codSegment + codSegment; // registration: Latin-1 text
     const QByteArray sizeSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x51", 2)), 52);
+    // The decoder reads a JP2 file's codestream from its box on to the end
+    // of the file: past the box, a tile-part of tiny code-blocks, the
+    // first tile-part not saying how many the tile has.
+    QByteArray pastTheBox = picture256.chopped(2); // without its end marker
+    pastTheBox[pastTheBox.indexOf(QByteArray("\xff\x90", 2)) + 11] = 0;
+    const qsizetype box = pastTheBox.indexOf("jp2c") - 4;
+    qToBigEndian<quint32>(quint32(pastTheBox.size() - box), pastTheBox.data() + box);
+    QByteArray tilePart = Jpeg2000Segment(0xff90, QByteArray("\x00\x00\x00\x00\x00\x00\x01\x00", 8)) + styles
+                          + QByteArray("\xff\x93\x00", 3);
+    qToBigEndian<quint32>(quint32(tilePart.size()), tilePart.data() + 6);
+    pastTheBox += tilePart + QByteArray("\xff\xd9", 2);
+    // A grey picture whose JP2 header maps it through a palette of
+    // `columns` columns: the decoder makes each column a component of the
+    // picture's size.
+    const auto withPalette = [](int columns) {
+        const auto box = [](const char* type, const QByteArray& contents) {
+            QByteArray header(8, '\0');
+            qToBigEndian<quint32>(quint32(contents.size() + 8), header.data());
+            header.replace(4, 4, type);
+            return header + contents;
+        };
+        QByteArray header = box("ihdr", QByteArray("\0\0\x04\0\0\0\x04\0\0\x01\x07\x07\0\0", 14));
+        header += box("colr", QByteArray("\x01\0\0\0\0\0\x11", 7));
+        header += box("pclr", QByteArray("\0\x02", 2) + char(columns) + QByteArray(columns, '\x07')
+                                  + QByteArray(2 * columns, '\0'));
+        QByteArray mapping;
+        for (int c = 0; c < columns; ++c)
+            mapping += QByteArray("\0\0\x01", 3) + char(c); // component 0, through the palette, column c
+        header += box("cmap", mapping);
+        return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12))
+               + box("jp2h", header) + box("jp2c", empty({.side = 1024, .components = 1}));
+    };
     const struct {
         const char* why;
         QByteArray stream;
@@ -309,6 +341,9 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
         int decodedSide; // 0: refused before decoding
         bool refusedFromHead = false; // by the main header, from its first bytes
     } rows[] = {
+        {"a palette of 255 columns", withPalette(255), 1024, 0, true},
+        {"a palette of three columns: an RGB picture", withPalette(3), 1024, 1024},
+        {"a tile-part of COC segments past the codestream box", pastTheBox, 256, 0},
         {"COC segments of 4 x 4 code-blocks in 2 x 2 precincts for each component, hidden in a 0xFF70 segment",
          hostile_bundles::HiddenCodingStylesJpeg2000(picture1024), 1024, 0, true},
         {"the same COC segments written openly", WithJpeg2000HeaderBytes(picture1024, TinyCodeBlockStyles(picture1024)),

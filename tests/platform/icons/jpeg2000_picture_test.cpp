@@ -316,7 +316,7 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
     // A grey picture whose JP2 header maps it through a palette of
     // `columns` columns: the decoder makes each column a component of the
     // picture's size.
-    const auto withPalette = [](int columns) {
+    const auto withPalette = [](int columns, bool secondHeader = false) {
         const auto box = [](const char* type, const QByteArray& contents) {
             QByteArray header(8, '\0');
             qToBigEndian<quint32>(quint32(contents.size() + 8), header.data());
@@ -331,8 +331,14 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
         for (int c = 0; c < columns; ++c)
             mapping += QByteArray("\0\0\x01", 3) + char(c); // component 0, through the palette, column c
         header += box("cmap", mapping);
-        return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12))
-               + box("jp2h", header) + box("jp2c", empty({.side = 1024, .components = 1}));
+        // Or the palette in a second header box (with its own ihdr box),
+        // which the decoder reads too.
+        const qsizetype palette = header.indexOf("pclr") - 4;
+        const QByteArray headers = secondHeader ? box("jp2h", header.first(palette))
+                                                      + box("jp2h", header.first(22) + header.sliced(palette))
+                                                : box("jp2h", header);
+        return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + headers
+               + box("jp2c", empty({.side = 1024, .components = 1}));
     };
     const struct {
         const char* why;
@@ -342,6 +348,7 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
         bool refusedFromHead = false; // by the main header, from its first bytes
     } rows[] = {
         {"a palette of 255 columns", withPalette(255), 1024, 0, true},
+        {"the same in a second header box", withPalette(255, true), 1024, 0, true},
         {"a palette of three columns: an RGB picture", withPalette(3), 1024, 1024},
         {"a tile-part of COC segments past the codestream box", pastTheBox, 256, 0},
         {"COC segments of 4 x 4 code-blocks in 2 x 2 precincts for each component, hidden in a 0xFF70 segment",

@@ -95,10 +95,11 @@ bool jp2HeaderShown(QByteArrayView data)
         return true;
     constexpr quint32 kSrgb = 16, kGrey = 17;
     bool shown = true;
-    forEachBox(data, [&shown](QByteArrayView type, QByteArrayView contents) {
+    bool colourRead = false; // the first colr box is the one that counts
+    // Every header box before the codestream, as the decoder reads each.
+    forEachBox(data, [&](QByteArrayView type, QByteArrayView contents) {
         if (type != "jp2h")
-            return type == "jp2c"; // the header comes before the codestream
-        bool colourRead = false; // the first colr box is the one that counts
+            return type == "jp2c";
         forEachBox(contents, [&](QByteArrayView inner, QByteArrayView box) {
             if (inner == "pclr") { // its entries (two bytes), then its columns
                 shown = shown && box.size() >= 3 && uchar(box[2]) <= kJpeg2000MaxComponents;
@@ -115,7 +116,7 @@ bool jp2HeaderShown(QByteArrayView data)
             }
             return !shown;
         });
-        return true;
+        return !shown;
     });
     return shown;
 }

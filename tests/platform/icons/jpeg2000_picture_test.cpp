@@ -286,6 +286,49 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
     }
 }
 
+// The JP2 picture with a tile-part of those header segments past its
+// codestream box, the first tile-part not saying how many the tile has: the
+// decoder reads a JP2 file's codestream from its box on to the end of the file.
+QByteArray withTilePartPastTheBox(const QByteArray& jp2, const QByteArray& segments)
+{
+    QByteArray stream = jp2.chopped(2); // without its end marker
+    stream[stream.indexOf(QByteArray("\xff\x90", 2)) + 11] = 0;
+    const qsizetype box = stream.indexOf("jp2c") - 4;
+    qToBigEndian<quint32>(quint32(stream.size() - box), stream.data() + box);
+    QByteArray tilePart = hostile_bundles::Jpeg2000Segment(0xff90, QByteArray("\0\0\0\0\0\0\x01\0", 8)) + segments
+                          + QByteArray("\xff\x93\x00", 3);
+    qToBigEndian<quint32>(quint32(tilePart.size()), tilePart.data() + 6);
+    return stream + tilePart + QByteArray("\xff\xd9", 2);
+}
+
+// A JP2 box.
+QByteArray jp2Box(const char* type, const QByteArray& contents)
+{
+    QByteArray header(8, '\0');
+    qToBigEndian<quint32>(quint32(contents.size() + 8), header.data());
+    header.replace(4, 4, type);
+    return header + contents;
+}
+
+// A 1,024-pixel grey picture whose JP2 header maps it through a palette of
+// `columns` columns (the decoder makes each column a component of the
+// picture's size), or puts the palette in a second header box of its own.
+QByteArray throughAPalette(int columns, bool secondHeader = false)
+{
+    const QByteArray size = jp2Box("ihdr", QByteArray("\0\0\x04\0\0\0\x04\0\0\x01\x07\x07\0\0", 14));
+    QByteArray palette = jp2Box("pclr", QByteArray("\0\x02", 2) + char(columns) + QByteArray(columns, '\x07')
+                                            + QByteArray(2 * columns, '\0'));
+    QByteArray mapping;
+    for (int c = 0; c < columns; ++c)
+        mapping += QByteArray("\0\0\x01", 3) + char(c); // component 0, through the palette, column c
+    palette += jp2Box("cmap", mapping);
+    const QByteArray grey = size + jp2Box("colr", QByteArray("\x01\0\0\0\0\0\x11", 7));
+    const QByteArray headers =
+        secondHeader ? jp2Box("jp2h", grey) + jp2Box("jp2h", size + palette) : jp2Box("jp2h", grey + palette);
+    return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + jp2Box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + headers
+           + jp2Box("jp2c", empty({.side = 1024, .components = 1}));
+}
+
 // The decoder reads a marker segment it knows by its length; one it does
 // not know it scans two bytes at a time for a marker it knows, and applies
 // that. So the headers pass only when each of their markers is one the
@@ -302,44 +345,7 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
     const QByteArray codSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x52", 2)), 14);
     const QByteArray comment = QByteArray("\x00\x01", 2) + codSegment + codSegment; // registration: Latin-1 text
     const QByteArray sizeSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x51", 2)), 52);
-    // The decoder reads a JP2 file's codestream from its box on to the end
-    // of the file: past the box, a tile-part of tiny code-blocks, the
-    // first tile-part not saying how many the tile has.
-    QByteArray pastTheBox = picture256.chopped(2); // without its end marker
-    pastTheBox[pastTheBox.indexOf(QByteArray("\xff\x90", 2)) + 11] = 0;
-    const qsizetype box = pastTheBox.indexOf("jp2c") - 4;
-    qToBigEndian<quint32>(quint32(pastTheBox.size() - box), pastTheBox.data() + box);
-    QByteArray tilePart = Jpeg2000Segment(0xff90, QByteArray("\x00\x00\x00\x00\x00\x00\x01\x00", 8)) + styles
-                          + QByteArray("\xff\x93\x00", 3);
-    qToBigEndian<quint32>(quint32(tilePart.size()), tilePart.data() + 6);
-    pastTheBox += tilePart + QByteArray("\xff\xd9", 2);
-    // A grey picture whose JP2 header maps it through a palette of
-    // `columns` columns: the decoder makes each column a component of the
-    // picture's size.
-    const auto withPalette = [](int columns, bool secondHeader = false) {
-        const auto box = [](const char* type, const QByteArray& contents) {
-            QByteArray header(8, '\0');
-            qToBigEndian<quint32>(quint32(contents.size() + 8), header.data());
-            header.replace(4, 4, type);
-            return header + contents;
-        };
-        QByteArray header = box("ihdr", QByteArray("\0\0\x04\0\0\0\x04\0\0\x01\x07\x07\0\0", 14));
-        header += box("colr", QByteArray("\x01\0\0\0\0\0\x11", 7));
-        header += box("pclr", QByteArray("\0\x02", 2) + char(columns) + QByteArray(columns, '\x07')
-                                  + QByteArray(2 * columns, '\0'));
-        QByteArray mapping;
-        for (int c = 0; c < columns; ++c)
-            mapping += QByteArray("\0\0\x01", 3) + char(c); // component 0, through the palette, column c
-        header += box("cmap", mapping);
-        // Or the palette in a second header box (with its own ihdr box),
-        // which the decoder reads too.
-        const qsizetype palette = header.indexOf("pclr") - 4;
-        const QByteArray headers = secondHeader ? box("jp2h", header.first(palette))
-                                                      + box("jp2h", header.first(22) + header.sliced(palette))
-                                                : box("jp2h", header);
-        return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + headers
-               + box("jp2c", empty({.side = 1024, .components = 1}));
-    };
+    const QByteArray pastTheBox = withTilePartPastTheBox(picture256, styles);
     const struct {
         const char* why;
         QByteArray stream;
@@ -347,9 +353,9 @@ TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
         int decodedSide; // 0: refused before decoding
         bool refusedFromHead = false; // by the main header, from its first bytes
     } rows[] = {
-        {"a palette of 255 columns", withPalette(255), 1024, 0, true},
-        {"the same in a second header box", withPalette(255, true), 1024, 0, true},
-        {"a palette of three columns: an RGB picture", withPalette(3), 1024, 1024},
+        {"a palette of 255 columns", throughAPalette(255), 1024, 0, true},
+        {"the same in a second header box", throughAPalette(255, true), 1024, 0, true},
+        {"a palette of three columns: an RGB picture", throughAPalette(3), 1024, 1024},
         {"a tile-part of COC segments past the codestream box", pastTheBox, 256, 0},
         {"COC segments of 4 x 4 code-blocks in 2 x 2 precincts for each component, hidden in a 0xFF70 segment",
          hostile_bundles::HiddenCodingStylesJpeg2000(picture1024), 1024, 0, true},

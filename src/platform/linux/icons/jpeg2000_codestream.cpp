@@ -181,8 +181,8 @@ bool takeCodingStyle(quint16 marker, QByteArrayView segment, int components, Hea
 // each by the length its segment gives; other markers are refused. The
 // decoder takes a marker it does not know for the start of a segment it
 // cannot read, and scans the bytes after it, two at a time, for one it
-// knows, which it then applies: coding styles hidden there would be counted
-// by nobody. It also fails on a marker out of its place (a second SIZ, a
+// knows, which it then applies: coding styles hidden there would go
+// uncounted. It also fails on a marker out of its place (a second SIZ, a
 // main header's marker in a tile-part's, an EOC or SOD before any
 // tile-part). These are all the markers the real icons and common encoders
 // write, but for a progression order change (POC, refused below) and the

@@ -17,7 +17,10 @@
 //    1,024-pixel JPEG 2000 icon of 256 tiles and 60,000 quality layers whose
 //    packets are all empty (4 KB); a 1,024-pixel JPEG 2000 icon of 16,384
 //    code-blocks in 21,845 layers, its 65,535 packets each the one byte that
-//    says it holds data (64 KB), and the same with empty packets; a 3.96 MB
+//    says it holds data (64 KB), and the same with empty packets; the real
+//    1,024-pixel JPEG 2000 picture with COC segments of millions of
+//    code-blocks hidden in a segment of a marker the decoder does not know
+//    (0xFF70), alone in its icon file; a 3.96 MB
 //    Info.plist of 99,000 elements; a preferences file of 8 MB of hidden
 //    paths that each run as far as a real bundle's path; every other bundle
 //    named with a byte that is not UTF-8.
@@ -39,6 +42,7 @@
 
 #include "bench_tree.h"
 #include "launcher_runs.h"
+#include "platform/linux/icons/icns_file.h"
 #include "preferences/preferences_file.h"
 #include "preferences/preferences_keys.h"
 #include "support/hostile_bundles.h"
@@ -378,6 +382,23 @@ int main(int argc, char** argv)
         std::printf("cannot make the hostile files\n");
         return 1;
     }
+    // The real 1,024-pixel picture of tests/data with COC segments of
+    // millions of code-blocks hidden in a segment of a marker the decoder
+    // does not know, alone in its icon file.
+    const QString hiddenCodingStyles = pools.filePath(QStringLiteral("hidden-coding-styles.icns"));
+    {
+        QFile real(QStringLiteral(MOXEL_TEST_DATA "/icns/wezterm-terminal.icns"));
+        const QByteArray icns = real.open(QIODevice::ReadOnly) ? real.readAll() : QByteArray();
+        QByteArray picture;
+        for (const platform::linux_impl::IcnsEntry& entry : platform::linux_impl::ReadIcnsEntries(icns))
+            if (entry.type == "ic10")
+                picture = icns.mid(entry.offset + 8, entry.length - 8);
+        const QByteArray hidden = hostile_bundles::HiddenCodingStylesJpeg2000(picture);
+        if (hidden.isEmpty() || !WritePool(hiddenCodingStyles, hostile_bundles::IcnsOfJpeg2000(hidden))) {
+            std::printf("cannot make the icon of hidden coding styles\n");
+            return 1;
+        }
+    }
     const QString icon = QStringLiteral("/Contents/Resources/AppIcon.icns");
     const Shape shapes[] = {
         {"ordinary (real icons)", [](const QString&, const QString&) { return true; }},
@@ -393,6 +414,8 @@ int main(int argc, char** argv)
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, codeBlockLayers); }},
         {"JPEG 2000, 16,384 code-blocks, empty packets",
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, emptyCodeBlockLayers); }},
+        {"JPEG 2000, COC segments in an unknown one",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, hiddenCodingStyles); }},
         {"Info.plist of 99,000 elements",
          [&](const QString& root, const QString&) {
              return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);

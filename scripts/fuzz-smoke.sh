@@ -4,7 +4,8 @@
 # a crash, a hang (6 s: the sanitizers slow code about threefold) or an input
 # that takes too much memory (64 MB in one allocation); the input is
 # then left in the output folder (printed), to be minimised and kept under
-# tests/fuzz/regressions/<reader>/.
+# tests/fuzz/regressions/<reader>/. A reader's tests/fuzz/options/<reader>.options
+# (libFuzzer flags, one a line) overrides these limits for it.
 #   scripts/fuzz-smoke.sh [BUILD-DIR [SECONDS-PER-TARGET]]
 # Fuzzing longer, one reader: see the README.
 set -euo pipefail
@@ -30,14 +31,18 @@ done
 
 # One time-boxed run: new inputs go to a scratch corpus, the kept one is only read.
 fuzz_one() {
-  local name="$1" reader="${1#fuzz_}" dict=()
+  local name="$1" reader="${1#fuzz_}" dict=() options=()
   # libFuzzer ends a time-boxed run without running exit handlers: the
   # targets' temporary folders go with the output folder.
   mkdir -p "$out/$reader/corpus" "$out/$reader/tmp"
   if [[ -e "$root/tests/fuzz/dictionaries/$reader.dict" ]]; then dict=(-dict="$root/tests/fuzz/dictionaries/$reader.dict"); fi
+  # Given after the common flags: libFuzzer keeps a flag's last value.
+  if [[ -e "$root/tests/fuzz/options/$reader.options" ]]; then
+    mapfile -t options < <(grep -Ev '^[[:space:]]*(#|$)' "$root/tests/fuzz/options/$reader.options")
+  fi
   if TMPDIR="$out/$reader/tmp" QT_QPA_PLATFORM=offscreen "$build/tests/fuzz/$name" \
       -max_total_time="$seconds" -timeout=6 -malloc_limit_mb=64 -rss_limit_mb=512 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$out/$reader/" "${dict[@]}" \
+      -print_final_stats=1 -artifact_prefix="$out/$reader/" "${dict[@]}" "${options[@]}" \
       "$out/$reader/corpus" "$root/tests/fuzz/corpus/$reader" >"$out/$reader.log" 2>&1; then
     echo "fuzz-smoke: $reader: $(grep -E '^stat::number_of_executed_units' "$out/$reader.log" | awk '{print $2}') runs, nothing found"
   else

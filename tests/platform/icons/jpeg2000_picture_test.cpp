@@ -286,6 +286,124 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
     }
 }
 
+// The JP2 picture with a tile-part of those header segments past its
+// codestream box, the first tile-part not saying how many the tile has: the
+// decoder reads a JP2 file's codestream from its box on to the end of the file.
+QByteArray withTilePartPastTheBox(const QByteArray& jp2, const QByteArray& segments)
+{
+    QByteArray stream = jp2.chopped(2); // without its end marker
+    stream[stream.indexOf(QByteArray("\xff\x90", 2)) + 11] = 0;
+    const qsizetype box = stream.indexOf("jp2c") - 4;
+    qToBigEndian<quint32>(quint32(stream.size() - box), stream.data() + box);
+    QByteArray tilePart = hostile_bundles::Jpeg2000Segment(0xff90, QByteArray("\0\0\0\0\0\0\x01\0", 8)) + segments
+                          + QByteArray("\xff\x93\x00", 3);
+    qToBigEndian<quint32>(quint32(tilePart.size()), tilePart.data() + 6);
+    return stream + tilePart + QByteArray("\xff\xd9", 2);
+}
+
+// A JP2 box.
+QByteArray jp2Box(const char* type, const QByteArray& contents)
+{
+    QByteArray header(8, '\0');
+    qToBigEndian<quint32>(quint32(contents.size() + 8), header.data());
+    header.replace(4, 4, type);
+    return header + contents;
+}
+
+// A 1,024-pixel grey picture whose JP2 header maps it through a palette of
+// `columns` columns (the decoder makes each column a component of the
+// picture's size), or puts the palette in a second header box of its own.
+QByteArray throughAPalette(int columns, bool secondHeader = false)
+{
+    const QByteArray size = jp2Box("ihdr", QByteArray("\0\0\x04\0\0\0\x04\0\0\x01\x07\x07\0\0", 14));
+    QByteArray palette = jp2Box("pclr", QByteArray("\0\x02", 2) + char(columns) + QByteArray(columns, '\x07')
+                                            + QByteArray(2 * columns, '\0'));
+    QByteArray mapping;
+    for (int c = 0; c < columns; ++c)
+        mapping += QByteArray("\0\0\x01", 3) + char(c); // component 0, through the palette, column c
+    palette += jp2Box("cmap", mapping);
+    const QByteArray grey = size + jp2Box("colr", QByteArray("\x01\0\0\0\0\0\x11", 7));
+    const QByteArray headers =
+        secondHeader ? jp2Box("jp2h", grey) + jp2Box("jp2h", size + palette) : jp2Box("jp2h", grey + palette);
+    return QByteArray("\0\0\0\x0cjP  \r\n\x87\n", 12) + jp2Box("ftyp", QByteArray("jp2 \0\0\0\0jp2 ", 12)) + headers
+           + jp2Box("jp2c", empty({.side = 1024, .components = 1}));
+}
+
+// The decoder reads a marker segment it knows by its length; one it does
+// not know it scans two bytes at a time for a marker it knows, and applies
+// that. So the headers pass only when each of their markers is one the
+// decoder reads by its length, in the header where it reads it.
+TEST(Jpeg2000, WhatTheHeaderTellsIsReadAsTheDecoderReadsIt)
+{
+    using hostile_bundles::Jpeg2000Segment;
+    using hostile_bundles::TinyCodeBlockStyles;
+    using hostile_bundles::WithJpeg2000HeaderBytes;
+    const QByteArray icns = wezterm();
+    const QByteArray picture256 = chunkData(icns, "ic08"), picture1024 = chunkData(icns, "ic10");
+    const QByteArray styles = TinyCodeBlockStyles(picture256);
+    // Two more COD segments: applied, the second would fail the decoding.
+    const QByteArray codSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x52", 2)), 14);
+    const QByteArray comment = QByteArray("\x00\x01", 2) + codSegment + codSegment; // registration: Latin-1 text
+    const QByteArray sizeSegment = picture256.mid(picture256.indexOf(QByteArray("\xff\x51", 2)), 52);
+    const QByteArray pastTheBox = withTilePartPastTheBox(picture256, styles);
+    const struct {
+        const char* why;
+        QByteArray stream;
+        int side;
+        int decodedSide; // 0: refused before decoding
+        bool refusedFromHead = false; // by the main header, from its first bytes
+    } rows[] = {
+        {"a palette of 255 columns", throughAPalette(255), 1024, 0, true},
+        {"the same in a second header box", throughAPalette(255, true), 1024, 0, true},
+        {"a palette of three columns: an RGB picture", throughAPalette(3), 1024, 1024},
+        {"a tile-part of COC segments past the codestream box", pastTheBox, 256, 0},
+        {"COC segments of 4 x 4 code-blocks in 2 x 2 precincts for each component, hidden in a 0xFF70 segment",
+         hostile_bundles::HiddenCodingStylesJpeg2000(picture1024), 1024, 0, true},
+        {"the same COC segments written openly", WithJpeg2000HeaderBytes(picture1024, TinyCodeBlockStyles(picture1024)),
+         1024, 0, true},
+        {"an empty segment of a marker the decoder does not know",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff70, {})), 256, 0, true},
+        {"a marker of those that have no segment", WithJpeg2000HeaderBytes(picture256, QByteArray("\xff\x30", 2)), 256,
+         0, true},
+        {"the end marker before any tile-part, the COC segments after it",
+         WithJpeg2000HeaderBytes(picture256, QByteArray("\xff\xd9", 2) + styles), 256, 0, true},
+        {"a second size marker", WithJpeg2000HeaderBytes(picture256, sizeSegment), 256, 0, true},
+        {"a tile-part header's marker (PLT) in the main header",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff58, QByteArray(1, '\0'))), 256, 0, true},
+        {"COD segments in a comment, which the decoder skips by its length",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff64, comment)), 256, 256},
+        {"COD segments in a capabilities segment (CAP), skipped by its length too",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff50, QByteArray(4, '\0') + codSegment + codSegment)),
+         256, 256},
+        {"COD segments in a profile segment (CPF), skipped by its length too",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff59, QByteArray(2, '\0') + codSegment + codSegment)),
+         256, 256},
+        {"COD segments in a tile-length segment (TLM), skipped by its length too",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff55, QByteArray(2, '\0') + codSegment + codSegment)),
+         256, 256},
+        {"an empty segment of a marker the decoder does not know, in a tile-part header",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff70, {}), true), 256, 0},
+        {"a main header's marker (TLM) in a tile-part header",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff55, QByteArray(2, '\0')), true), 256, 0},
+        {"COD segments in a tile-part header's comment",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff64, comment), true), 256, 256},
+        {"COD segments in a tile-part header's segment of a marker the decoder does not know",
+         WithJpeg2000HeaderBytes(picture256, Jpeg2000Segment(0xff70, codSegment + codSegment), true), 256, 0},
+    };
+    for (const auto& row : rows) {
+        ASSERT_FALSE(row.stream.isEmpty()) << row.why;
+        qint64 decoded = -1;
+        const QImage picture = platform::linux_impl::DecodeJpeg2000(row.stream, row.side, 0, &decoded);
+        EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+        const QByteArrayView head = QByteArrayView(row.stream).first(
+            std::min(row.stream.size(), platform::linux_impl::kJpeg2000HeaderAllowanceBytes));
+        EXPECT_EQ(platform::linux_impl::Jpeg2000RefusedFromHead(head, row.stream.size(), row.side, 0),
+                  row.refusedFromHead)
+            << row.why;
+    }
+}
+
 TEST(Jpeg2000, WhatTheMainHeaderSettlesIsToldFromTheFirstBytes)
 {
     const QByteArray icns = wezterm();
@@ -358,6 +476,9 @@ TEST(Jpeg2000, AStreamItsHeadersRefuseIsNotReadPastThem)
         {"a picture of 512 pixels in a chunk of 256",
          sample_bundles::IcnsContainer({{"ic08", chunkData(icns, "ic09")}}), "ic08", 0, 0},
         {"a picture that passes", icns, "ic10", 0, 1024},
+        {"the same with COC segments of millions of code-blocks hidden in a segment the decoder does not know",
+         sample_bundles::IcnsContainer({{"ic10", hostile_bundles::HiddenCodingStylesJpeg2000(chunkData(icns, "ic10"))}}),
+         "ic10", 0, 0},
         {"a picture whose headers run past the first bytes",
          sample_bundles::IcnsContainer({{"ic08", withBoxBeforeCodestream(picture256, 70 * 1024)}}), "ic08", 0, 256},
     };

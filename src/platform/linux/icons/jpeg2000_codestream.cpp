@@ -10,7 +10,7 @@ namespace platform::linux_impl {
 
 namespace {
 
-constexpr quint16 kCod = 0xff52, kCoc = 0xff53, kPoc = 0xff5f, kSot = 0xff90, kSod = 0xff93, kEoc = 0xffd9;
+constexpr quint16 kCod = 0xff52, kCoc = 0xff53, kSot = 0xff90, kSod = 0xff93, kEoc = 0xffd9;
 
 // What a picture of an icon may ask of the decoder. Each bound holds for
 // every real icon by far; past it the stream is taken as damaged, before a
@@ -63,6 +63,7 @@ struct SizeMarker {
     quint64 tileWidth = 0, tileHeight = 0, tileX = 0, tileY = 0;
     int components = 0;
     quint64 across = 0, down = 0; // tiles
+    qsizetype segmentLength = 0;
 
     quint64 tiles() const { return across * down; }
 };
@@ -85,6 +86,7 @@ std::optional<SizeMarker> readSizeMarker(QByteArrayView codestream)
     if (size.components < 1 || size.components > kJpeg2000MaxComponents || segmentLength != 38 + 3 * size.components
         || codestream.size() < 4 + segmentLength)
         return std::nullopt;
+    size.segmentLength = segmentLength;
     size.xsiz = u32(8), size.ysiz = u32(12), size.xOffset = u32(16), size.yOffset = u32(20);
     size.tileWidth = u32(24), size.tileHeight = u32(28), size.tileX = u32(32), size.tileY = u32(36);
     if (size.xOffset >= size.xsiz || size.yOffset >= size.ysiz || size.tileWidth == 0 || size.tileHeight == 0
@@ -175,61 +177,110 @@ bool takeCodingStyle(quint16 marker, QByteArrayView segment, int components, Hea
     return codingStyleBounded(*style);
 }
 
-// The coding styles of the main header and of each tile; none when a header
-// is malformed or names a progression order change (which would have the
-// decoder walk the packets once more for each volume it lists, past the
-// resolutions there are: no icon needs one).
-std::optional<std::pair<HeaderStyles, std::vector<HeaderStyles>>> readCodingStyles(QByteArrayView codestream,
-                                                                                   const SizeMarker& size)
+// The markers the decoder reads in the main header and in tile-part headers,
+// each by the length its segment gives; other markers are refused. The
+// decoder takes a marker it does not know for the start of a segment it
+// cannot read, and scans the bytes after it, two at a time, for one it
+// knows, which it then applies: coding styles hidden there would go
+// uncounted. It also fails on a marker out of its place (a second SIZ, a
+// main header's marker in a tile-part's, an EOC or SOD before any
+// tile-part). These are all the markers the real icons and common encoders
+// write, but for a progression order change (POC, refused below) and the
+// extensions' multiple component transforms (MCT, MCC, MCO, CBD): none an
+// icon needs.
+constexpr quint16 kQcd = 0xff5c, kQcc = 0xff5d, kRgn = 0xff5e, kCom = 0xff64;
+constexpr quint16 kTlm = 0xff55, kPlm = 0xff57, kPpm = 0xff60, kCrg = 0xff63, kCap = 0xff50, kCpf = 0xff59;
+constexpr quint16 kPlt = 0xff58, kPpt = 0xff61;
+bool readInMainHeader(quint16 marker)
 {
+    constexpr std::array kMarkers{kCod, kCoc, kQcd, kQcc, kRgn, kCom, kTlm, kPlm, kPpm, kCrg, kCap, kCpf};
+    return std::find(kMarkers.begin(), kMarkers.end(), marker) != kMarkers.end();
+}
+bool readInTilePartHeader(quint16 marker)
+{
+    constexpr std::array kMarkers{kCod, kCoc, kQcd, kQcc, kRgn, kCom, kPlt, kPpt};
+    return std::find(kMarkers.begin(), kMarkers.end(), marker) != kMarkers.end();
+}
+
+// What the headers' coding styles are: those of the main header and of each
+// tile, when the headers are `Read` as the decoder reads them.
+struct CodingStyles {
+    enum { Read, Refused, Cut } outcome = Refused; // Cut: the bytes end first
     HeaderStyles main;
-    std::vector<HeaderStyles> tiles(size_t(size.tiles()));
-    HeaderStyles* header = &main;
+    std::vector<HeaderStyles> tiles;
+};
+
+// The coding styles of the main header and of each tile (with `mainOnly`,
+// of the main header alone, up to the first tile-part). Refused when a
+// header is malformed, holds a marker the decoder would not read by its
+// length, or names a progression order change (which would have the decoder
+// walk the packets once more for each volume it lists, past the resolutions
+// there are: no icon needs one).
+CodingStyles readCodingStyles(QByteArrayView codestream, const SizeMarker& size, bool mainOnly)
+{
+    CodingStyles styles;
+    if (!mainOnly)
+        styles.tiles.resize(size_t(size.tiles()));
+    const auto outcome = [&styles](auto told) {
+        styles.outcome = told;
+        return styles;
+    };
+    const auto read = [&]() { return outcome(styles.main.cod ? CodingStyles::Read : CodingStyles::Refused); };
+    HeaderStyles* header = &styles.main;
     const char* bytes = codestream.data();
     const qsizetype end = codestream.size();
-    const auto done = [&](bool whole) {
-        return whole && main.cod ? std::optional(std::pair(main, std::move(tiles))) : std::nullopt;
-    };
-    qsizetype at = 2; // after the start of codestream
-    bool inTilePart = false;
-    qsizetype tilePartEnd = 0; // 0: the last tile-part runs to the end
+    // Where the decoder is: in the main header, in a tile-part's header,
+    // or past a tile-part's data, where only another tile-part or the end
+    // of the codestream may follow.
+    enum { MainHeader, TilePartHeader, BetweenTileParts } place = MainHeader;
+    qsizetype at = 4 + size.segmentLength; // past the start and the size marker, the first two
+    qsizetype tilePartEnd = 0;             // 0: the last tile-part runs to the end
     while (true) {
-        if (end - at < 2)
-            return done(at == end && !inTilePart);
+        if (end - at < 2) // a stream may end after a tile-part's data without its end marker
+            return mainOnly ? outcome(CodingStyles::Cut) : place == BetweenTileParts && at == end ? read() : styles;
         const quint16 marker = qFromBigEndian<quint16>(bytes + at);
-        if (marker == kEoc)
-            return done(!inTilePart);
-        if (marker == kSod) { // the tile-part's data, up to its end
-            if (!inTilePart)
-                return std::nullopt;
+        if (place == BetweenTileParts && marker == kEoc)
+            return read();
+        if (place == TilePartHeader && marker == kSod) { // the tile-part's data, up to its end
             if (tilePartEnd == 0)
-                return done(true);
+                return read();
+            // The decoder takes the data from what the headers leave of the
+            // tile-part, which must hold the SOD marker too.
+            if (tilePartEnd - at < 2)
+                return styles;
             at = tilePartEnd;
-            inTilePart = false;
+            place = BetweenTileParts;
             continue;
         }
+        if (place == MainHeader && marker == kSot && mainOnly)
+            return read();
+        const bool known = marker == kSot ? place != TilePartHeader
+                           : place == MainHeader ? readInMainHeader(marker)
+                           : place == TilePartHeader && readInTilePartHeader(marker);
+        if (!known)
+            return styles;
         if (end - at < 4)
-            return std::nullopt;
+            return mainOnly ? outcome(CodingStyles::Cut) : styles;
         const qsizetype length = qFromBigEndian<quint16>(bytes + at + 2);
-        if (length < 2 || end - at - 2 < length)
-            return std::nullopt;
+        if (length < 2)
+            return styles;
+        if (end - at - 2 < length)
+            return mainOnly ? outcome(CodingStyles::Cut) : styles;
         const QByteArrayView segment = codestream.sliced(at + 4, length - 2);
         if (marker == kSot) { // the tile's index, the tile-part's length from this marker on, then two counts
-            if (inTilePart || segment.size() < 8)
-                return std::nullopt;
+            if (segment.size() != 8)
+                return styles;
             const quint16 tile = qFromBigEndian<quint16>(segment.data());
             const quint32 tilePartLength = qFromBigEndian<quint32>(segment.data() + 2);
-            if (tile >= tiles.size()
+            if (tile >= styles.tiles.size()
                 || (tilePartLength != 0 && (tilePartLength < 14 || tilePartLength > quint64(end - at))))
-                return std::nullopt;
+                return styles;
             tilePartEnd = tilePartLength != 0 ? at + qsizetype(tilePartLength) : 0;
-            inTilePart = true;
-            header = &tiles[tile];
+            place = TilePartHeader;
+            header = &styles.tiles[tile];
         } else if (marker == kCod || marker == kCoc) {
             if (!takeCodingStyle(marker, segment, size.components, *header))
-                return std::nullopt;
-        } else if (marker == kPoc) {
-            return std::nullopt;
+                return styles;
         }
         at += 2 + length;
     }
@@ -383,32 +434,30 @@ DecoderWork streamWork(const SizeMarker& size, const HeaderStyles& main, const s
     return work;
 }
 
-// The bytes of the main header, up to the first tile-part (or whatever
-// marker ends it); -1 when the codestream's bytes end before.
-qsizetype mainHeaderBytes(QByteArrayView codestream)
-{
-    qsizetype at = 2; // after the start of codestream
-    while (codestream.size() - at >= 4) {
-        const quint16 marker = qFromBigEndian<quint16>(codestream.data() + at);
-        if (marker == kSot || marker == kSod || marker == kEoc)
-            return at;
-        at += 2 + qFromBigEndian<quint16>(codestream.data() + at + 2);
-    }
-    return -1;
-}
-
-// The headers declared; with `oneLayer`, the main header's layers counted as
-// one, the fewest a tile may hold.
-std::optional<CodestreamHeaders> readHeaders(QByteArrayView codestream, bool oneLayer)
+// The headers declared, as the whole stream's headers tell them or (with
+// `mainOnly`) its main header's, counting one layer there, the fewest a
+// tile may hold; none when they are refused, or (`mainOnly`) when the bytes
+// end before the main header does.
+struct HeadersRead {
+    bool whole = true;
+    std::optional<CodestreamHeaders> declared;
+};
+HeadersRead readHeaders(QByteArrayView codestream, bool mainOnly)
 {
     const std::optional<SizeMarker> size = readSizeMarker(codestream);
     if (!size || size->tiles() > kMaxTiles)
-        return std::nullopt;
-    auto styles = readCodingStyles(codestream, *size);
-    if (styles && oneLayer)
-        styles->first.layers = 1;
-    if (!styles || !streamWork(*size, styles->first, styles->second).bounded())
-        return std::nullopt;
+        return {};
+    CodingStyles styles = readCodingStyles(codestream, *size, mainOnly);
+    if (styles.outcome == CodingStyles::Cut)
+        return {false, {}};
+    if (styles.outcome != CodingStyles::Read)
+        return {};
+    if (mainOnly) { // read as a stream whose tiles have no header of their own
+        styles.main.layers = 1;
+        styles.tiles.resize(size_t(size->tiles()));
+    }
+    if (!streamWork(*size, styles.main, styles.tiles).bounded())
+        return {};
     int levels = kMaxLevels;
     const auto fewer = [&levels](const HeaderStyles& header) {
         if (header.cod)
@@ -417,26 +466,26 @@ std::optional<CodestreamHeaders> readHeaders(QByteArrayView codestream, bool one
             if (style)
                 levels = std::min(levels, style->levels());
     };
-    fewer(styles->first);
-    for (const HeaderStyles& tile : styles->second)
+    fewer(styles.main);
+    for (const HeaderStyles& tile : styles.tiles)
         fewer(tile);
-    return CodestreamHeaders{size->xsiz - size->xOffset, size->ysiz - size->yOffset, levels};
+    return {true, CodestreamHeaders{size->xsiz - size->xOffset, size->ysiz - size->yOffset, levels}};
 }
 
 } // namespace
 
 std::optional<CodestreamHeaders> ReadCodestreamHeaders(QByteArrayView codestream)
 {
-    return readHeaders(codestream, false);
+    return readHeaders(codestream, false).declared;
 }
 
 MainHeaderReading ReadMainCodestreamHeader(QByteArrayView codestreamStart)
 {
-    const qsizetype bytes = mainHeaderBytes(codestreamStart);
-    if (bytes < 0)
+    // The size marker's segment, whole, before anything is told.
+    if (codestreamStart.size() < 6 || codestreamStart.size() < 4 + qFromBigEndian<quint16>(codestreamStart.data() + 4))
         return {};
-    // Cut there, the stream reads as one whose tiles have no header of their own.
-    return {true, readHeaders(codestreamStart.first(bytes), true)};
+    const HeadersRead read = readHeaders(codestreamStart, true);
+    return {read.whole, read.declared};
 }
 
 } // namespace platform::linux_impl

@@ -60,8 +60,9 @@ bool forEachBox(QByteArrayView data, Visit visit, bool head = false)
     return false;
 }
 
-// The codestream: the stream itself, or the contents of a JP2 file's
-// codestream box (with `head`, as far as the first bytes go). Empty when
+// The codestream: the stream itself, or a JP2 file's from the start of its
+// codestream box's contents to the end of the file (of the first bytes, with
+// `head`), as the decoder reads it: past the box's end too. Empty when
 // there is none.
 QByteArrayView codestreamOf(QByteArrayView data, bool head)
 {
@@ -72,43 +73,50 @@ QByteArrayView codestreamOf(QByteArrayView data, bool head)
     QByteArrayView codestream;
     forEachBox(
         data,
-        [&codestream](QByteArrayView type, QByteArrayView contents) {
+        [&](QByteArrayView type, QByteArrayView contents) {
             if (type != "jp2c")
                 return false;
-            codestream = contents;
+            codestream = data.sliced(contents.data() - data.data());
             return true;
         },
         head);
     return codestream;
 }
 
-// Whether the colour space a JP2 file's header names is one a picture is
-// shown in as decoded: sRGB or grey, or an ICC profile. sYCC, CMYK and the
-// rest would need converting, so they are refused before decoding. A bare
-// codestream names none.
-bool colourSpaceShown(QByteArrayView data)
+// Whether a JP2 file's header asks for a picture shown as decoded: its
+// colour space sRGB or grey, or an ICC profile (sYCC, CMYK and the rest
+// would need converting, so they are refused before decoding), and no
+// palette of more columns than a picture may hold components (the decoder
+// makes each column a component of the picture's size: 255 of them took
+// 1 GB at 1,024 pixels). A bare codestream has no such header.
+bool jp2HeaderShown(QByteArrayView data)
 {
     if (!data.startsWith(kJp2Signature))
         return true;
     constexpr quint32 kSrgb = 16, kGrey = 17;
     bool shown = true;
-    forEachBox(data, [&shown](QByteArrayView type, QByteArrayView contents) {
+    bool colourRead = false; // the first colr box is the one that counts
+    // Every header box before the codestream, as the decoder reads each.
+    forEachBox(data, [&](QByteArrayView type, QByteArrayView contents) {
         if (type != "jp2h")
-            return type == "jp2c"; // the header comes before the codestream
-        forEachBox(contents, [&shown](QByteArrayView inner, QByteArrayView colour) {
-            if (inner != "colr")
-                return false;
-            // Its method (1: an enumerated colour space, four bytes after
-            // precedence and approximation), else a profile.
-            if (colour.size() < 3 || (colour[0] == 1 && colour.size() < 7)) {
-                shown = false;
-            } else if (colour[0] == 1) {
-                const quint32 space = qFromBigEndian<quint32>(colour.data() + 3);
-                shown = space == kSrgb || space == kGrey;
+            return type == "jp2c";
+        forEachBox(contents, [&](QByteArrayView inner, QByteArrayView box) {
+            if (inner == "pclr") { // its entries (two bytes), then its columns
+                shown = shown && box.size() >= 3 && uchar(box[2]) <= kJpeg2000MaxComponents;
+            } else if (inner == "colr" && !colourRead) {
+                colourRead = true;
+                // Its method (1: an enumerated colour space, four bytes after
+                // precedence and approximation), else a profile.
+                if (box.size() < 3 || (box[0] == 1 && box.size() < 7)) {
+                    shown = false;
+                } else if (box[0] == 1) {
+                    const quint32 space = qFromBigEndian<quint32>(box.data() + 3);
+                    shown = shown && (space == kSrgb || space == kGrey);
+                }
             }
-            return true; // the first colr box is the one that counts
+            return !shown;
         });
-        return true;
+        return !shown;
     });
     return shown;
 }
@@ -247,7 +255,7 @@ enum class HeaderVerdict { Passed, Refused, Untold };
 // they end before its main header does.
 HeaderVerdict checkHeaders(QByteArrayView data, bool head, qsizetype streamBytes, int side, int atLeast)
 {
-    if (side < 1 || streamBytes > maxStreamBytes(side) || !colourSpaceShown(data))
+    if (side < 1 || streamBytes > maxStreamBytes(side) || !jp2HeaderShown(data))
         return HeaderVerdict::Refused;
     const QByteArrayView codestream = codestreamOf(data, head);
     std::optional<CodestreamHeaders> declared;

@@ -204,10 +204,15 @@ QStringList BenchIdentifiers(const QString& root)
     return identifiers;
 }
 
+QString UsageDatabasePath(const QString& home)
+{
+    return home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+}
+
 // The usage database in the launcher's home, made by `statements`.
 bool WriteUsageDatabase(const QString& home, const QByteArray& statements)
 {
-    const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+    const QString path = UsageDatabasePath(home);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     sqlite3* db = nullptr;
@@ -215,6 +220,16 @@ bool WriteUsageDatabase(const QString& home, const QByteArray& statements)
                       && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return made;
+}
+
+// A hostile usage database's bytes, followed by zeros written to 100 MB, so
+// that the file holds the budget of a large history.
+bool WriteUsageFileOf100MB(const QString& home, QByteArray file)
+{
+    if (file.isEmpty())
+        return false;
+    file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
+    return sample_bundles::WriteFile(UsageDatabasePath(home), file);
 }
 
 double MinuteAgoInUsageTime()
@@ -267,7 +282,7 @@ const ViewShape kViewShapes[] = {
     // walk without end, declared 20 GB by a sparse tail that takes no room.
     {"most used: looping pages declared 20 GB", kMostUsedView, 3,
      [](const QString&, const QString& home) {
-         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
+         const QString path = UsageDatabasePath(home);
          return sample_bundles::WriteFile(path, hostile_usage::UsageTableOfPagesPointingOnward())
                 && QFile(path).resize(20LL * 1024 * 1024 * 1024);
      }},
@@ -276,24 +291,14 @@ const ViewShape kViewShapes[] = {
     // file's budget decoded two thousand fields.
     {"most used: 1,990-column rows walked, 100 MB", kMostUsedView, 3,
      [](const QString&, const QString& home) {
-         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
-         QByteArray file = hostile_usage::UsageTableOfWideRowsPointingOnward(512);
-         if (file.isEmpty())
-             return false;
-         file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
-         return sample_bundles::WriteFile(path, file);
+         return WriteUsageFileOf100MB(home, hostile_usage::UsageTableOfWideRowsPointingOnward(512));
      }},
     // 1 MB of rows whose 98 KB headers run on into overflow pages, walked
     // without end, followed by zeros written to 100 MB: every step of the
     // file's budget loaded dozens of pages.
     {"most used: 98 KB headers walked, 100 MB", kMostUsedView, 3,
      [](const QString&, const QString& home) {
-         const QString path = home + QStringLiteral("/Library/Application Support/Knowledge/knowledgeC.db");
-         QByteArray file = hostile_usage::UsageTableOfLongHeadersPointingOnward(256);
-         if (file.isEmpty())
-             return false;
-         file.append(QByteArray(100 * 1000 * 1000 - file.size(), '\0'));
-         return sample_bundles::WriteFile(path, file);
+         return WriteUsageFileOf100MB(home, hostile_usage::UsageTableOfLongHeadersPointingOnward(256));
      }},
 };
 

@@ -85,6 +85,40 @@ TEST(Jpeg2000, OnlyTheResolutionsThatCoverTheSizeAskedAreDecoded)
         EXPECT_EQ(DecodeIcnsEntry(icns, largest, row.atLeast).size(), QSize(row.side, row.side)) << row.atLeast;
 }
 
+// The decoder takes a reduction its main header allows, then fails on a
+// tile-part's coding style of fewer levels: no level past the fewest any
+// style names is left out.
+TEST(Jpeg2000, NoMoreLevelsAreLeftOutThanATilePartsCodingStyleNames)
+{
+    const QByteArray picture1024 = chunkData(wezterm(), "ic10"); // five levels
+    const qsizetype cod = picture1024.indexOf(QByteArray("\xff\x52", 2));
+    const auto withTileLevels = [&](int levels) {
+        QByteArray style = picture1024.mid(cod, 2 + qFromBigEndian<quint16>(picture1024.constData() + cod + 2));
+        style[9] = char(levels);
+        return hostile_bundles::WithJpeg2000HeaderBytes(picture1024, style, true);
+    };
+    const struct {
+        const char* why;
+        int tileLevels;
+        int atLeast;
+        int decodedSide;
+    } rows[] = {
+        {"two levels in the tile-part, 85 pixels asked: the two left out", 2, 85, 256},
+        {"two levels in the tile-part, 280 pixels asked: one left out, as without it", 2, 280, 512},
+        {"one level in the tile-part, 256 pixels asked: its smallest resolution, twice that", 1, 256, 512},
+        {"no level in the tile-part, 512 pixels asked: its only resolution, twice that", 0, 512, 1024},
+        {"no level in the tile-part, 85 pixels asked: its only resolution far larger, refused", 0, 85, 0},
+        {"five levels in the tile-part, 85 pixels asked: three left out", 5, 85, 128},
+    };
+    for (const auto& row : rows) {
+        qint64 decoded = -1;
+        const QImage picture =
+            platform::linux_impl::DecodeJpeg2000(withTileLevels(row.tileLevels), 1024, row.atLeast, &decoded);
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+        EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
+    }
+}
+
 // A JPEG 2000 stream with a box of `bytes` bytes put before its codestream.
 QByteArray withBoxBeforeCodestream(const QByteArray& jp2, qsizetype bytes)
 {

@@ -20,7 +20,10 @@
 //    says it holds data (64 KB), and the same with empty packets; the real
 //    1,024-pixel JPEG 2000 picture with COC segments of millions of
 //    code-blocks hidden in a segment of a marker the decoder does not know
-//    (0xFF70), alone in its icon file; a 3.96 MB
+//    (0xFF70), alone in its icon file; the costliest 1,024-pixel JPEG 2000
+//    picture the check passes, as an encoder makes it (four components of
+//    8-bit noise, five levels, coded at a ratio of 1.001: 4.19 MB), and the
+//    same of 16-bit samples at 2.05 (refused from its header); a 3.96 MB
 //    Info.plist of 99,000 elements; a preferences file of 8 MB of hidden
 //    paths that each run as far as a real bundle's path; every other bundle
 //    named with a byte that is not UTF-8.
@@ -372,12 +375,19 @@ int main(int argc, char** argv)
     const QString codeBlockLayers = pools.filePath(QStringLiteral("code-block-layers.icns"));
     const QString emptyCodeBlockLayers = pools.filePath(QStringLiteral("empty-code-block-layers.icns"));
     const QString largePlist = pools.filePath(QStringLiteral("Info.plist"));
+    const QString costliest = pools.filePath(QStringLiteral("costliest.icns"));
+    const QString deepSamples = pools.filePath(QStringLiteral("16-bit.icns"));
     const QByteArray jp2 = hostile_bundles::NoiseJpeg2000(1024, false);
+    const QByteArray costliestJp2 = hostile_bundles::CostliestJpeg2000(8, 1.001f);
+    const QByteArray deepJp2 = hostile_bundles::CostliestJpeg2000(16, 2.05f);
     QByteArray jp2Sycc = jp2;
     if (const qsizetype colr = jp2.indexOf("colr"); colr >= 0)
         qToBigEndian<quint32>(18, jp2Sycc.data() + colr + 7);
     const QByteArray plist = hostile_bundles::LargeXmlInfoPlist(QStringLiteral("org.moxel.bench.large"));
-    if (jp2.isEmpty() || !WritePool(latePng, hostile_bundles::IcnsOfLateFailingPngs())
+    if (jp2.isEmpty() || costliestJp2.isEmpty() || deepJp2.isEmpty()
+        || !WritePool(latePng, hostile_bundles::IcnsOfLateFailingPngs())
+        || !WritePool(costliest, hostile_bundles::IcnsOfJpeg2000(costliestJp2))
+        || !WritePool(deepSamples, hostile_bundles::IcnsOfJpeg2000(deepJp2))
         || !WritePool(sycc, hostile_bundles::IcnsOfJpeg2000(jp2Sycc)) || !WritePool(srgb, hostile_bundles::IcnsOfJpeg2000(jp2))
         || !WritePool(manyLayers, hostile_bundles::IcnsOfJpeg2000(hostile_bundles::ManyLayerJpeg2000(60000)))
         || !WritePool(codeBlockLayers, hostile_bundles::IcnsOfJpeg2000(hostile_bundles::CodeBlockLayersJpeg2000(true)))
@@ -421,6 +431,10 @@ int main(int argc, char** argv)
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, emptyCodeBlockLayers); }},
         {"JPEG 2000, COC segments in an unknown one",
          [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, hiddenCodingStyles); }},
+        {"JPEG 2000, the costliest passed (8-bit noise)",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, costliest); }},
+        {"JPEG 2000, 16-bit noise at 2.05",
+         [&](const QString& root, const QString&) { return LinkIntoEveryBundle(root, icon, deepSamples); }},
         {"Info.plist of 99,000 elements",
          [&](const QString& root, const QString&) {
              return LinkIntoEveryBundle(root, QStringLiteral("/Contents/Info.plist"), largePlist);

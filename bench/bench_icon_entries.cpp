@@ -1,7 +1,9 @@
 // Times the decoding of single pictures of real .icns files (tests/data/icns),
 // one thread: each picture form the launcher meets (the old run-length one,
 // PNG, JPEG 2000) at the sizes it decodes them for, then the whole render of
-// each file's icon at 190 pixels (a 95-point cell at pixel ratio 2) and at 95.
+// each file's icon at 190 pixels (a 95-point cell at pixel ratio 2) and at 95;
+// last, the costliest 1,024-pixel JPEG 2000 picture the header check passes
+// beside the real one, whole and at the levels covering the grid's sizes.
 //
 //   bench_icon_entries [REPEATS]
 //
@@ -9,6 +11,8 @@
 #include "icon_bench_setup.h"
 #include "platform/linux/icons/icns_file.h"
 #include "platform/linux/icons/icns_workspace_image.h"
+#include "platform/linux/icons/jpeg2000_picture.h"
+#include "support/hostile_bundles.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -81,6 +85,24 @@ int main(int argc, char** argv)
                 image.render(pixels);
             });
             std::printf("%-28s %-6d %10.3f\n", file, pixels, ms);
+        }
+    }
+
+    const QByteArray wezterm = RealIcns(QStringLiteral("wezterm-terminal.icns"));
+    QByteArray real;
+    for (const IcnsEntry& entry : platform::linux_impl::ReadIcnsEntries(wezterm))
+        if (entry.type == "ic10")
+            real = wezterm.mid(entry.offset + 8, entry.length - 8);
+    const QByteArray costliest = hostile_bundles::CostliestJpeg2000(8, 1.001f);
+    std::printf("\n%-44s %-6s %10s\n", "JPEG 2000 1024 px", "for", "median ms");
+    for (const auto& [name, jp2] : {std::pair("real (wezterm-terminal ic10)", real),
+                                    std::pair("costliest the check passes (8-bit noise)", costliest)}) {
+        for (const int atLeast : {0, 280, 190, 95}) {
+            bool decoded = true;
+            const double ms = medianMs(repeats, [&] {
+                decoded = !platform::linux_impl::DecodeJpeg2000(jp2, 1024, atLeast).isNull() && decoded;
+            });
+            std::printf("%-44s %-6d %10.3f%s\n", name, atLeast, ms, decoded ? "" : "  (failed)");
         }
     }
     return 0;

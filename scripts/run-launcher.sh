@@ -44,4 +44,20 @@ DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" "$r
 launcher_pid=$!
 sleep "${MOXEL_SCREENSHOT_DELAY:-4}"
 DISPLAY="$display" import -window root "$shot"
+# The launcher first (SIGTERM quits it as Ctrl+Q does), then its display:
+# a display stopped under it would end it with Qt's "The X11 connection
+# broke", and its last lines would come after this script's.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+stop "$launcher_pid"
+launcher_pid=""
+stop "$xvfb_pid"
+xvfb_pid=""
 echo "Screenshot saved to $shot"

@@ -14,12 +14,12 @@ struct SizeForWidth {
 SizeForWidth sizeForWidth(qint64 windowWidth)
 {
     if (windowWidth >= 2000)
-        return {140, 0.5};
+        return {kCellSides[0], 0.5};
     if (windowWidth >= 1600)
-        return {105, 0.55};
+        return {kCellSides[1], 0.55};
     if (windowWidth >= 1400)
-        return {95, 0.6};
-    return {85, 0.6};
+        return {kCellSides[2], 0.6};
+    return {kCellSides[3], 0.6};
 }
 
 // Centred across the canvas, but never closer to its left edge than a gap.

@@ -44,6 +44,9 @@ struct Cell {
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The cell sides a window's width calls for, from the widest windows down.
+inline constexpr qint64 kCellSides[] = {140, 105, 95, 85};
+
 // The cell for a window of this size holding rows x columns: the size its
 // width calls for, shrunk (never enlarged) until the grid fits the window
 // within its margins.

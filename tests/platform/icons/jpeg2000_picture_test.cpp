@@ -85,6 +85,40 @@ TEST(Jpeg2000, OnlyTheResolutionsThatCoverTheSizeAskedAreDecoded)
         EXPECT_EQ(DecodeIcnsEntry(icns, largest, row.atLeast).size(), QSize(row.side, row.side)) << row.atLeast;
 }
 
+// The decoder takes a reduction its main header allows, then fails on a
+// tile-part's coding style of fewer levels: no level past the fewest any
+// style names is left out.
+TEST(Jpeg2000, NoMoreLevelsAreLeftOutThanATilePartsCodingStyleNames)
+{
+    const QByteArray picture1024 = chunkData(wezterm(), "ic10"); // five levels
+    const qsizetype cod = picture1024.indexOf(QByteArray("\xff\x52", 2));
+    const auto withTileLevels = [&](int levels) {
+        QByteArray style = picture1024.mid(cod, 2 + qFromBigEndian<quint16>(picture1024.constData() + cod + 2));
+        style[9] = char(levels);
+        return hostile_bundles::WithJpeg2000HeaderBytes(picture1024, style, true);
+    };
+    const struct {
+        const char* why;
+        int tileLevels;
+        int atLeast;
+        int decodedSide;
+    } rows[] = {
+        {"two levels in the tile-part, 85 pixels asked: the two left out", 2, 85, 256},
+        {"two levels in the tile-part, 280 pixels asked: one left out, as without it", 2, 280, 512},
+        {"one level in the tile-part, 256 pixels asked: its smallest resolution, twice that", 1, 256, 512},
+        {"no level in the tile-part, 512 pixels asked: its only resolution, twice that", 0, 512, 1024},
+        {"no level in the tile-part, 85 pixels asked: its only resolution far larger, refused", 0, 85, 0},
+        {"five levels in the tile-part, 85 pixels asked: three left out", 5, 85, 128},
+    };
+    for (const auto& row : rows) {
+        qint64 decoded = -1;
+        const QImage picture =
+            platform::linux_impl::DecodeJpeg2000(withTileLevels(row.tileLevels), 1024, row.atLeast, &decoded);
+        EXPECT_EQ(picture.width(), row.decodedSide) << row.why;
+        EXPECT_EQ(decoded, qint64(row.decodedSide) * row.decodedSide) << row.why;
+    }
+}
+
 // A JPEG 2000 stream with a box of `bytes` bytes put before its codestream.
 QByteArray withBoxBeforeCodestream(const QByteArray& jp2, qsizetype bytes)
 {
@@ -245,6 +279,9 @@ TEST(Jpeg2000, WhatTheHeaderTellsRefusesAStreamBeforeItIsDecoded)
         {"a single resolution, far larger than asked", oneLevel, 1024, 128, 0},
         {"a single resolution, for 256 pixels", oneLevel, 1024, 256, 0},
         {"one layer of one precinct a resolution, as real icons have: 24 packets", empty({}), 256, 0, 256},
+        {"samples of 9 bits, deeper than an icon's", empty({.precision = 9}), 256, 0, 0},
+        {"samples of 16 bits", empty({.precision = 16}), 256, 0, 0},
+        {"samples of 4 bits", empty({.precision = 4}), 256, 0, 256},
         {"256 tiles of 16-sample precincts in 8 layers: 32,768 packets", tiledPrecincts(8), 1024, 0, 1024},
         {"the same in 18 layers: 73,728 packets", tiledPrecincts(18), 1024, 0, 0},
         {"four components of those in two layers, 64-sample code-blocks: 71,680 code-blocks",

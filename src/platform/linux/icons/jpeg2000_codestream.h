@@ -10,9 +10,12 @@ namespace platform::linux_impl {
 inline constexpr QByteArrayView kJpeg2000CodestreamStart("\xff\x4f\xff\x51", 4);
 
 // What a picture of an icon may hold: grey, grey and alpha, RGB, RGBA, of
-// samples up to 16 bits deep.
+// samples up to 8 bits deep, as icons have them (they are drawn at 8 bits).
+// The coding passes a code-block may declare grow with the samples' depth
+// (three a bit-plane): 4 MB of 16-bit samples decode a third slower than
+// 4 MB of 8-bit ones.
 constexpr int kJpeg2000MaxComponents = 4;
-constexpr int kJpeg2000MaxPrecision = 16;
+constexpr int kJpeg2000MaxPrecision = 8;
 
 // What a JPEG 2000 codestream's headers declare.
 struct CodestreamHeaders {

@@ -252,8 +252,10 @@ enum class HeaderVerdict { Passed, Refused, Untold };
 // The checks made from a picture's headers before anything is decoded, on
 // the whole picture of `streamBytes` bytes, or on its first bytes (`head`):
 // these refuse it only by what holds for the whole, and tell nothing when
-// they end before its main header does.
-HeaderVerdict checkHeaders(QByteArrayView data, bool head, qsizetype streamBytes, int side, int atLeast)
+// they end before its main header does. `fewestLevels`, when given, is set
+// to the fewest decomposition levels its coding styles name.
+HeaderVerdict checkHeaders(QByteArrayView data, bool head, qsizetype streamBytes, int side, int atLeast,
+                           int* fewestLevels = nullptr)
 {
     if (side < 1 || streamBytes > maxStreamBytes(side) || !jp2HeaderShown(data))
         return HeaderVerdict::Refused;
@@ -270,6 +272,8 @@ HeaderVerdict checkHeaders(QByteArrayView data, bool head, qsizetype streamBytes
     if (!declared || declared->width != quint64(side) || declared->height != quint64(side))
         return HeaderVerdict::Refused;
     const int levels = declared->fewestLevels;
+    if (fewestLevels)
+        *fewestLevels = levels;
     // A stream of few levels decodes nothing smaller than its lowest
     // resolution: refused when that is far larger than the size asked.
     const quint64 lowestSide = (quint64(side) + (quint64(1) << levels) - 1) >> levels;
@@ -294,7 +298,8 @@ QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast, qint64* decode
 {
     if (decodedPixels)
         *decodedPixels = 0;
-    if (checkHeaders(data, false, data.size(), side, atLeast) != HeaderVerdict::Passed)
+    int levels = 0;
+    if (checkHeaders(data, false, data.size(), side, atLeast, &levels) != HeaderVerdict::Passed)
         return {};
 
     const bool bare = data.startsWith(kJpeg2000CodestreamStart);
@@ -328,9 +333,12 @@ QImage DecodeJpeg2000(QByteArrayView data, int side, int atLeast, qint64* decode
         || !colourSpaceShown(image->color_space))
         return {};
 
-    // Each level left out halves the side: stop at the last that still covers the size asked.
+    // Each level left out halves the side: stop at the last that still covers
+    // the size asked, and at the fewest levels a coding style names. The
+    // decoder checks the reduction against the main header's styles alone,
+    // then fails on a tile-part's style of fewer levels.
     OPJ_UINT32 reduce = 0;
-    while (atLeast > 0 && (side >> (reduce + 1)) >= atLeast) {
+    while (atLeast > 0 && reduce < OPJ_UINT32(levels) && (side >> (reduce + 1)) >= atLeast) {
         if (!opj_set_decoded_resolution_factor(codec.get(), reduce + 1)) {
             opj_set_decoded_resolution_factor(codec.get(), reduce); // a failed call leaves its factor set
             break;

@@ -506,6 +506,12 @@ TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
                     "('/app/usage', 1e12); ALTER TABLE ZOBJECT ADD COLUMN zValueString VARCHAR AS (")
              + longMatch + ")",
          QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZVALUESTRING est une colonne calculée")},
+        // SQLite checks a row's name against its statement's up to a NUL.
+        {"a view of events without end whose row's name runs on past a NUL",
+         "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+         "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r; "
+         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = 'zObject' || char(0) || 'x'",
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (view)")},
         {"a view of events without end",
          "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
          "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r",

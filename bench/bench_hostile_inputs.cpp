@@ -26,14 +26,17 @@
 //    named with a byte that is not UTF-8.
 // 3. Two of the launcher's views over hostile files, timed from the view's
 //    menu action to its answer, beside the same view over ordinary files of
-//    the same bundles, with the same target: the hidden view over a list of
-//    one bundle's path repeated to the preferences bound (8 MB), and over
+//    the same bundles, with the same target (the most-used view 1.5 s more,
+//    for the work its file may cause before the count): the hidden view
+//    over a list of one bundle's path repeated to the preferences bound
+//    (8 MB), and over
 //    8 MB of distinct application paths that name nothing, beside every
 //    bundle listed once; the most-used view over a usage history whose
 //    ZOBJECT is a view matching a long pattern against a long text per row,
 //    over 384 KB of table pages walked without end, declared 20 GB by a
 //    sparse tail, and over rows of 1,990 columns and over rows of 98 KB
-//    headers, each walked without end and written to 100 MB; and over the
+//    headers, each walked without end and written to 100 MB, the walk of
+//    384 KB and one over rows of 64 columns written to 100 MB; and over the
 //    ordinary launches beside 40,000 views, 20,000 fts5 tables without their
 //    shadow tables, 200,000 tables read from ZOBJECT's root page or 1,000
 //    statements of 50 KB in the schema, and in a write-ahead log of 1 GB

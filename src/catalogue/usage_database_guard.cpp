@@ -94,15 +94,16 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
     // it: loading checks that its type and name are those its statement
     // declares, ignoring ASCII case up to a NUL, as LIKE compares them.
     QByteArray view;
-    if (!eachRow(
-            db, "SELECT type FROM sqlite_schema WHERE CAST(type AS TEXT) LIKE 'view' AND CAST(name AS TEXT) LIKE 'ZOBJECT'",
-            [&](sqlite3_stmt* row) { view = ColumnBytes(row, 0); }, failure))
+    if (!eachRow(db,
+                 "SELECT type FROM sqlite_schema WHERE CAST(type AS TEXT) LIKE 'view' "
+                 "AND CAST(name AS TEXT) LIKE 'ZOBJECT'",
+                 [&](sqlite3_stmt* row) { view = ColumnBytes(row, 0); }, failure))
         return false;
     if (!view.isEmpty()) {
         failure = QStringLiteral("ZOBJECT n'est pas une table (view)");
         return false;
     }
-    // Looked up as the count looks it up; a view or a missing table is no table.
+    // Looked up by name as the count looks it up: missing, the count says so.
     if (sqlite3_table_column_metadata(db, "main", "ZOBJECT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
         != SQLITE_OK)
         return true;
@@ -123,9 +124,10 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
         }
         return true;
     }
-    // One walk of its columns. A column's place in the table's records is at
-    // most its rank: a table without rowid stores its key's columns first,
-    // which its key's index lists, as every index lists its own.
+    // One walk of its columns, one of its indexes' columns. A column's place
+    // in a table's records is at most its rank, except in a table without
+    // rowid, which stores its key's columns first: its key's index lists
+    // every column in the order stored, as every index lists its own.
     QString computed;
     QString longDefault;
     int defaultBytes = 0;
@@ -153,7 +155,8 @@ bool AcceptEventTable(sqlite3* db, QString& failure)
             farthest = name;
         }
     };
-    if (!eachRow(db, "SELECT name, cid, hidden, length(CAST(dflt_value AS BLOB)) FROM pragma_table_xinfo('ZOBJECT')", place, failure)
+    if (!eachRow(db, "SELECT name, cid, hidden, length(CAST(dflt_value AS BLOB)) FROM pragma_table_xinfo('ZOBJECT')",
+                 place, failure)
         || !eachRow(db,
                     "SELECT i.name, i.seqno, 0, 0 FROM pragma_index_list('ZOBJECT') il, pragma_index_xinfo(il.name) i",
                     place, failure))

@@ -442,7 +442,7 @@ TEST(UsageStatistics, RowsWhoseHeadersRunOnIntoOverflowPagesAreAllowedThePagesOf
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de %1 pages lues")
                                          .arg(20'000 + heldBytes(path) / 256)});
-    EXPECT_LT(clock.now, 1'000'000) << "stopped by its steps, not by the pages they read";
+    EXPECT_LT(clock.now, 1'000'000) << "stopped by the pages it read, within a few turns of its steps";
 }
 
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)

@@ -29,15 +29,22 @@
 //    named with a byte that is not UTF-8.
 // 3. Two of the launcher's views over hostile files, timed from the view's
 //    menu action to its answer, beside the same view over ordinary files of
-//    the same bundles, with the same target: the hidden view over a list of
-//    one bundle's path repeated to the preferences bound (8 MB), and over
+//    the same bundles, with the same target (the most-used view 1.5 s more,
+//    for the work its file may cause before the count): the hidden view
+//    over a list of one bundle's path repeated to the preferences bound
+//    (8 MB), and over
 //    8 MB of distinct application paths that name nothing, beside every
 //    bundle listed once; the most-used view over a usage history whose
 //    ZOBJECT is a view matching a long pattern against a long text per row,
 //    over 384 KB of table pages walked without end, declared 20 GB by a
 //    sparse tail, and over rows of 1,990 columns and over rows of 98 KB
-//    headers, each walked without end and written to 100 MB, beside fifty
-//    launches of every bundle.
+//    headers, each walked without end and written to 100 MB, the walk of
+//    384 KB and one over rows of 64 columns written to 100 MB; and over the
+//    ordinary launches beside 40,000 views, 20,000 fts5 tables without their
+//    shadow tables, 200,000 tables read from ZOBJECT's root page or 1,000
+//    statements of 50 KB in the schema, and in a write-ahead log of 1 GB
+//    never checkpointed beside a database of 4 KB; beside fifty launches of
+//    every bundle.
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -241,15 +248,28 @@ double MinuteAgoInUsageTime()
 }
 
 // Fifty launches of every bundle over the last hours.
-bool WriteOrdinaryUsage(const QString& root, const QString& home)
+QByteArray OrdinaryUsageStatements(const QString& root)
 {
     const QByteArray bundles = QByteArray::number(BundlesUnder(root).size());
-    return WriteUsageDatabase(
-        home, "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR, "
-              "ZSTARTDATE TIMESTAMP); WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 50 * "
-                  + bundles + " - 1) INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) SELECT '/app/usage', "
-                  "'org.moxel.bench.' || (n % " + bundles + "), " + QByteArray::number(MinuteAgoInUsageTime(), 'f', 0)
-                  + " - n FROM r");
+    return "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING VARCHAR, "
+           "ZSTARTDATE TIMESTAMP); WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM r WHERE n < 50 * "
+           + bundles + " - 1) INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) SELECT '/app/usage', "
+           "'org.moxel.bench.' || (n % " + bundles + "), " + QByteArray::number(MinuteAgoInUsageTime(), 'f', 0)
+           + " - n FROM r";
+}
+
+bool WriteOrdinaryUsage(const QString& root, const QString& home)
+{
+    return WriteUsageDatabase(home, OrdinaryUsageStatements(root));
+}
+
+// The ordinary launches beside `rows` schema rows of `kind`.
+std::function<bool(const QString&, const QString&)> UsageBesideSchemaRows(hostile_usage::SchemaRows kind, int rows)
+{
+    return [=](const QString& root, const QString& home) {
+        return WriteOrdinaryUsage(root, home)
+               && hostile_usage::SchemaRowsBesideZObject(UsageDatabasePath(home), kind, rows);
+    };
 }
 
 struct ViewShape {
@@ -303,6 +323,36 @@ const ViewShape kViewShapes[] = {
      [](const QString&, const QString& home) {
          return WriteUsageFileOf100MB(home, hostile_usage::UsageTableOfLongHeadersPointingOnward(256));
      }},
+    // The same walks over rows of 4 and of 64 columns, written to 100 MB:
+    // allowed the steps of the bytes the file holds.
+    {"most used: looping pages, 100 MB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         return WriteUsageFileOf100MB(home, hostile_usage::UsageTableOfPagesPointingOnward());
+     }},
+    {"most used: 64-column rows walked, 100 MB", kMostUsedView, 3,
+     [](const QString&, const QString& home) {
+         return WriteUsageFileOf100MB(home, hostile_usage::UsageTableOfWideRowsPointingOnward(512, 64));
+     }},
+    // The ordinary launches beside schemas that SQLite loads without
+    // complaint, each row costing its load and what is done with it before
+    // the count's first row.
+    {"most used: 40,000 views beside the launches", kMostUsedView, 3,
+     UsageBesideSchemaRows(hostile_usage::SchemaRows::Views, 40'000)},
+    {"most used: 20,000 fts5 tables, no shadows", kMostUsedView, 3,
+     UsageBesideSchemaRows(hostile_usage::SchemaRows::VirtualTables, 20'000)},
+    {"most used: 200,000 tables on ZOBJECT's root", kMostUsedView, 3,
+     UsageBesideSchemaRows(hostile_usage::SchemaRows::TablesSharingZObjectRoot, 200'000)},
+    {"most used: 1,000 statements of 50 KB", kMostUsedView, 3,
+     UsageBesideSchemaRows(hostile_usage::SchemaRows::LongStatements, 1'000)},
+    // The ordinary launches in a write-ahead log never checkpointed, padded
+    // to 1 GB beside a database of 4 KB, its index removed: SQLite recovers
+    // the log, reading it whole, before its first row.
+    {"most used: launches in a 1 GB write-ahead log", kMostUsedView, 3,
+     [](const QString& root, const QString& home) {
+         const QString path = UsageDatabasePath(home);
+         QDir().mkpath(QFileInfo(path).absolutePath());
+         return hostile_usage::InWriteAheadLog(path, OrdinaryUsageStatements(root), 1024LL * 1024 * 1024);
+     }},
 };
 
 // Times every view shape over trees of `bundles` bundles; false when one is
@@ -336,14 +386,19 @@ bool RunViews(int bundles, int runs, double pixelRatio, int limitSeconds)
         const size_t of = kViewShapes[i].yardstick;
         const qint64 ms = Median(times[i]), kb = Median(peaks[i]);
         const bool failed = std::find(times[i].begin(), times[i].end(), -1) != times[i].end();
-        const bool ok = !failed && Ratio(ms, Median(times[of])) <= 3.0 && Ratio(kb, Median(peaks[of])) < 2.0;
+        // The most-used view may also spend what its file makes SQLite do
+        // before the count's first row, bounded at a second: a second and a
+        // half more than three times the ordinary view's time.
+        const qint64 slackMs = kViewShapes[i].view == kMostUsedView ? 1500 : 0;
+        const bool ok = !failed && ms <= 3 * Median(times[of]) + slackMs && Ratio(kb, Median(peaks[of])) < 2.0;
         within = within && ok;
         if (failed)
             std::printf("  %-42s no answer within %d s\n", kViewShapes[i].name, limitSeconds);
         else
             std::printf("  %-42s %-30s %6lld ms %7.2fx %10.1f %7.2fx%s\n", kViewShapes[i].name,
                         answers[i].constData(), static_cast<long long>(ms), Ratio(ms, Median(times[of])), kb / 1024.0,
-                        Ratio(kb, Median(peaks[of])), ok ? "" : "  OVER THE TARGET (3x time, 2x memory)");
+                        Ratio(kb, Median(peaks[of])),
+                        ok ? "" : "  OVER THE TARGET (3x time, 1.5 s more for the most used, 2x memory)");
     }
     for (const QTemporaryDir& tree : trees)
         RemoveTree(tree.path());

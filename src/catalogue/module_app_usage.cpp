@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,10 +86,51 @@ constexpr qint64 kMaxRows = 10'000;
 // for each 64 bytes), the ordinary view in 15.
 constexpr qint64 kBaseFetches = 20'000;
 constexpr qint64 kBytesHeldPerFetch = 256;
+// Before the first row (the schema loaded, ZOBJECT checked, the write-ahead
+// log recovered) the read has a budget of its own, looked at every 100
+// steps: the schema is loaded by a statement of SQLite's on the same
+// connection, some seven steps a schema row, each row parsed between two.
+// The real schemas take 1,724 steps and 12 pages in a few milliseconds; a
+// ZOBJECT of 1,990 columns 25,933 steps. Past 100,000 steps (some 14,000
+// schema rows), 1,000 pages or a second the read stops: a schema of
+// thousands of rows costs its load, hashed into 64 buckets under Debian's
+// SQLITE_MALLOC_SOFT_LIMIT, in a quadratic time. A schema statement of 100 KB
+// parses in up to 6.5 ms (an IN list; 2,000 columns in 27 KB, 2 ms), so the
+// parsing between two looks stays under a tenth of a second, and the clock
+// meets a schema of such statements that the pages do not: a page may hold
+// 64 KB.
+constexpr int kPreparationInterval = 100;
+constexpr qint64 kPreparationSteps = 100'000;
+constexpr qint64 kPreparationFetches = 1'000;
+constexpr qint64 kPreparationTime = 1'000'000;
 // A record may also declare a value of any size, which SQLite sets aside
 // before reading it (64 MB from a 1 KB file). SQLite serves this reader
 // only, so its whole heap is bounded: past the bound the read fails.
 constexpr sqlite3_int64 kMaxHeapBytes = 32 * 1024 * 1024;
+
+// What SQLite opened during one read: a write-ahead log beside the database
+// is read whole, inside one step, when SQLite recovers it.
+struct OpenedFiles {
+    int opens = 0;
+    qint64 journalHeld = 0;     // bytes the write-ahead log holds
+    qint64 journalRefused = 0;  // bytes of a log refused, 0 when none was
+};
+
+// The read's files while it runs; null the rest of the time.
+thread_local OpenedFiles* openedFiles = nullptr;
+
+// The bytes a file holds: its size, or its allocated blocks when fewer (a
+// sparse tail costs nothing to declare, and reads as zeros SQLite finds
+// empty or corrupt at once).
+qint64 heldBytes(const struct stat& status)
+{
+    return std::min(qint64(status.st_size), qint64(status.st_blocks) * 512);
+}
+
+// A write-ahead log that SQLite's auto-checkpoint keeps runs to about 4 MB
+// (1,000 pages of 4 KB); recovering one reads every byte of it in one step,
+// 0.84 s for 1 GB. Sixteen times that is read in about 50 ms.
+constexpr qint64 kMaxJournalBytes = 64 * 1024 * 1024;
 
 // SQLite opens its files itself and would wait for good on a pipe put where
 // the database, its journal or its write-ahead log should be. Its opens go
@@ -96,7 +138,8 @@ constexpr sqlite3_int64 kMaxHeapBytes = 32 * 1024 * 1024;
 // earlier check of the path can be outrun. Locks never wait either: SQLite
 // only tries them. A refused journal is taken as one to roll back, which a
 // read-only connection cannot do: the read fails rather than trusting pages
-// a writer may have left half done.
+// a writer may have left half done. The write-ahead log is bounded here,
+// from the very file SQLite will read.
 int openWithoutWaiting(const char* path, int flags, int mode)
 {
     const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
@@ -107,6 +150,16 @@ int openWithoutWaiting(const char* path, int flags, int mode)
         ::close(fd);
         errno = EINVAL;
         return -1;
+    }
+    OpenedFiles* opened = openedFiles;
+    if (opened && opened->opens++ > 0 && QByteArray(path).endsWith("-wal")) {
+        if (heldBytes(status) > kMaxJournalBytes) {
+            opened->journalRefused = heldBytes(status);
+            ::close(fd);
+            errno = EFBIG;
+            return -1;
+        }
+        opened->journalHeld = std::max(opened->journalHeld, heldBytes(status));
     }
     return fd;
 }
@@ -138,11 +191,30 @@ bool useOwnSystemCalls()
     return installed;
 }
 
+qint64 pagesFetched(sqlite3* db);
+int pastBounds(void* state);
+
+// The bound that stopped a read.
+enum class Bound { None, Steps, Fetches, Clock };
+
+// One phase's budget, looked at between steps.
 struct QueryBounds {
-    qint64 deadline;   // on the program's clock
-    qint64 turnsLeft;  // of kProgressSteps steps each
     sqlite3* db;
-    qint64 fetches;    // pages the connection may fetch
+    int interval;      // steps between two looks
+    qint64 steps;      // steps allowed
+    qint64 fetches;    // pages fetched allowed, counted from the phase's start
+    qint64 time;       // microseconds allowed
+    qint64 turnsLeft = steps / interval;
+    qint64 fetchesAtStart = 0;
+    qint64 deadline = 0; // on the program's clock
+    Bound stopped = Bound::None;
+
+    void install()
+    {
+        fetchesAtStart = pagesFetched(db);
+        deadline = platform::use<platform::Clock>().microseconds() + time;
+        sqlite3_progress_handler(db, interval, pastBounds, this);
+    }
 };
 
 // Pages the connection has fetched, from its cache or the file.
@@ -158,14 +230,17 @@ qint64 pagesFetched(sqlite3* db)
     return fetched;
 }
 
-// Asked every kProgressSteps steps of SQLite's machine: non-zero stops the query.
+// Asked every progress interval of SQLite's machine: non-zero stops the query.
 int pastBounds(void* state)
 {
     auto* bounds = static_cast<QueryBounds*>(state);
-    return --bounds->turnsLeft < 0 || pagesFetched(bounds->db) > bounds->fetches
-                   || platform::use<platform::Clock>().microseconds() > bounds->deadline
-               ? 1
-               : 0;
+    if (--bounds->turnsLeft < 0)
+        bounds->stopped = Bound::Steps;
+    else if (pagesFetched(bounds->db) - bounds->fetchesAtStart > bounds->fetches)
+        bounds->stopped = Bound::Fetches;
+    else if (platform::use<platform::Clock>().microseconds() > bounds->deadline)
+        bounds->stopped = Bound::Clock;
+    return bounds->stopped == Bound::None ? 0 : 1;
 }
 
 // The bytes the file SQLite opened as the main database holds: its size,
@@ -179,7 +254,7 @@ qint64 databaseBytes(sqlite3* db)
     const bool sized = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
                        && file->pMethods && file->pMethods->xFileSize(file, &bytes) == SQLITE_OK;
     sizedFile = nullptr;
-    return sized ? std::min(qint64(bytes), qint64(status.st_blocks) * 512) : 0;
+    return sized ? std::min(qint64(bytes), heldBytes(status)) : 0;
 }
 
 bool begin(sqlite3* db, QString& failure)
@@ -219,6 +294,28 @@ bool readRows(sqlite3* db, double cutoff, UsageCounts& counts, QString& failure)
     return step == SQLITE_DONE;
 }
 
+// The bound that stopped a read, named in its phase; none when SQLite's own
+// message says it.
+std::optional<QString> boundReached(const QueryBounds& bounds, bool counting, const OpenedFiles& opened, int error)
+{
+    const QString phase = counting ? QString() : QStringLiteral(" avant la première ligne");
+    switch (bounds.stopped) {
+    case Bound::Steps:
+        return QStringLiteral("plus de %1 étapes").arg(bounds.steps) + phase;
+    case Bound::Fetches:
+        return QStringLiteral("plus de %1 pages lues").arg(bounds.fetches) + phase;
+    case Bound::Clock:
+        return QStringLiteral("plus de %1 s").arg(bounds.time / 1'000'000) + phase;
+    case Bound::None:
+        break;
+    }
+    if (opened.journalRefused > 0)
+        return QStringLiteral("journal de %1 octets (%2 au plus)").arg(opened.journalRefused).arg(kMaxJournalBytes);
+    if (error == SQLITE_NOMEM)
+        return QStringLiteral("plus de %1 Mo de mémoire").arg(kMaxHeapBytes / (1024 * 1024));
+    return std::nullopt;
+}
+
 void showNote(const QString& title, const QString& message, const QString& explanation)
 {
     platform::MessageDialogRequest request;
@@ -254,22 +351,36 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("appels système de SQLite non remplaçables"));
         return counts;
     }
+    OpenedFiles opened;
+    openedFiles = &opened;
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        openedFiles = nullptr;
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
         // The handle is freed even when the open failed.
         sqlite3_close(db);
         return counts;
     }
     const qint64 held = databaseBytes(db);
-    QueryBounds bounds{platform::use<platform::Clock>().microseconds() + kQueryBudget,
-                       (kBaseSteps + kStepsPerHeldByte * held) / kProgressSteps, db,
-                       kBaseFetches + held / kBytesHeldPerFetch};
-    sqlite3_progress_handler(db, kProgressSteps, pastBounds, &bounds);
+    QueryBounds bounds{db, kPreparationInterval, kPreparationSteps, kPreparationFetches, kPreparationTime};
+    bounds.install();
     GuardUsageConnection(db);
     // One read transaction: the count runs on the very schema that was checked.
     QString failure;
-    if (!begin(db, failure) || !AcceptEventTable(db, failure) || !readRows(db, cutoff, counts, failure))
-        SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ") + failure);
+    bool read = begin(db, failure) && AcceptEventTable(db, failure);
+    const bool counting = read;
+    if (read) {
+        // The schema is loaded and the write-ahead log, if any, recovered:
+        // the count is allowed the bytes of both.
+        const qint64 bytes = held + opened.journalHeld;
+        bounds = QueryBounds{db, kProgressSteps, kBaseSteps + kStepsPerHeldByte * bytes,
+                             kBaseFetches + bytes / kBytesHeldPerFetch, kQueryBudget};
+        bounds.install();
+        read = readRows(db, cutoff, counts, failure);
+    }
+    if (!read)
+        SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ")
+                       + boundReached(bounds, counting, opened, sqlite3_errcode(db)).value_or(failure));
+    openedFiles = nullptr;
     sqlite3_close(db);
     return counts;
 }

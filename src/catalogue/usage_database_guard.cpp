@@ -24,6 +24,10 @@ constexpr int kMaxPatternBytes = 50;
 // (with hundreds of rows a page, their overflow pages shared, a 1.4 MB file
 // made every step read a megabyte).
 constexpr int kMaxValueBytes = 1024;
+// A column's default is set aside as the count is prepared, where SQLite
+// reports a value past the bound as memory it lacks: its text is refused
+// past that of a value of 1 KB written as a blob, x'...'.
+constexpr int kMaxDefaultBytes = 2 * kMaxValueBytes + 3;
 
 // To give a column of a row, SQLite decodes the record's header field by
 // field up to that column, in the one step that reads it. Where the column
@@ -64,6 +68,9 @@ QByteArray ColumnBytes(sqlite3_stmt* statement, int column)
 
 void GuardUsageConnection(sqlite3* db)
 {
+    // No virtual table can be connected, whatever module its statement
+    // names; the pragmas' own tables are made on demand, by name.
+    sqlite3_drop_modules(db, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
@@ -81,48 +88,90 @@ void GuardUsageConnection(sqlite3* db)
 
 bool AcceptEventTable(sqlite3* db, QString& failure)
 {
-    // Table names are matched as SQLite matches them, so the rows describe
-    // the very table the count names.
-    QByteArray kind;
-    if (!eachRow(
-            db, "SELECT type FROM pragma_table_list('ZOBJECT') WHERE type != 'table'",
-            [&](sqlite3_stmt* row) { kind = ColumnBytes(row, 0); }, failure))
+    // Only ZOBJECT is looked at: nothing here makes SQLite resolve a view,
+    // connect a virtual table or walk the rest of the schema. The first
+    // statement loads the schema. A row describes the object SQLite made of
+    // it: loading checks that its type and name are those its statement
+    // declares, ignoring ASCII case up to a NUL, as LIKE compares them.
+    QByteArray view;
+    if (!eachRow(db,
+                 "SELECT type FROM sqlite_schema WHERE CAST(type AS TEXT) LIKE 'view' "
+                 "AND CAST(name AS TEXT) LIKE 'ZOBJECT'",
+                 [&](sqlite3_stmt* row) { view = ColumnBytes(row, 0); }, failure))
         return false;
-    if (!kind.isEmpty()) {
-        failure = QStringLiteral("ZOBJECT n'est pas une table (%1)").arg(QString::fromLatin1(kind.left(16)));
+    if (!view.isEmpty()) {
+        failure = QStringLiteral("ZOBJECT n'est pas une table (view)");
         return false;
     }
+    // Looked up by name as the count looks it up: missing, the count says so.
+    if (sqlite3_table_column_metadata(db, "main", "ZOBJECT", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return true;
+    // A table's columns are its statement's, whereas a virtual table has
+    // none until its module connects it, which no module can here.
+    bool declared = false;
+    for (const char* column : kColumnsRead)
+        declared = declared
+                   || sqlite3_table_column_metadata(db, "main", "ZOBJECT", column, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr)
+                          == SQLITE_OK;
+    if (!declared) {
+        // Its columns asked of SQLite: a virtual table's module is not there.
+        if (!eachRow(db, "SELECT count(*) FROM pragma_table_xinfo('ZOBJECT')", [](sqlite3_stmt*) {}, failure)) {
+            if (sqlite3_errcode(db) == SQLITE_ERROR)
+                failure = QStringLiteral("ZOBJECT n'est pas une table (virtual)");
+            return false;
+        }
+        return true;
+    }
+    // One walk of its columns, one of its indexes' columns. A column's place
+    // in a table's records is at most its rank, except in a table without
+    // rowid, which stores its key's columns first: its key's index lists
+    // every column in the order stored, as every index lists its own.
     QString computed;
-    if (!eachRow(
-            db, "SELECT name FROM pragma_table_xinfo('ZOBJECT') WHERE hidden != 0",
-            [&](sqlite3_stmt* row) {
-                for (const char* column : kColumnsRead) {
-                    if (qstricmp(ColumnBytes(row, 0).constData(), column) == 0)
-                        computed = QString::fromLatin1(column);
-                }
-            },
-            failure))
+    QString longDefault;
+    int defaultBytes = 0;
+    QByteArray farthest;
+    int position = 0;
+    const auto counted = [](const QByteArray& name) {
+        for (const char* column : kColumnsRead) {
+            if (sqlite3_stricmp(name.constData(), column) == 0)
+                return true;
+        }
+        return false;
+    };
+    const auto place = [&](sqlite3_stmt* row) {
+        const QByteArray name = ColumnBytes(row, 0);
+        if (!counted(name))
+            return;
+        if (sqlite3_column_int(row, 2) != 0)
+            computed = QString::fromUtf8(name.left(16)).toUpper();
+        if (sqlite3_column_int(row, 3) > kMaxDefaultBytes) {
+            longDefault = QString::fromUtf8(name.left(16)).toUpper();
+            defaultBytes = sqlite3_column_int(row, 3);
+        }
+        if (sqlite3_column_int(row, 1) >= position) {
+            position = sqlite3_column_int(row, 1);
+            farthest = name;
+        }
+    };
+    if (!eachRow(db, "SELECT name, cid, hidden, length(CAST(dflt_value AS BLOB)) FROM pragma_table_xinfo('ZOBJECT')",
+                 place, failure)
+        || !eachRow(db,
+                    "SELECT i.name, i.seqno, 0, 0 FROM pragma_index_list('ZOBJECT') il, pragma_index_xinfo(il.name) i",
+                    place, failure))
         return false;
     if (!computed.isEmpty()) {
         failure = QStringLiteral("ZOBJECT.%1 est une colonne calculée").arg(computed);
         return false;
     }
-    // A table without rowid stores its key's columns first.
-    QByteArray farthest;
-    int position = 0;
-    if (!eachRow(
-            db,
-            "SELECT name, position FROM (SELECT x.name AS name, x.cid + l.wr * (SELECT count(*) FROM "
-            "pragma_table_xinfo('ZOBJECT') WHERE pk > 0) AS position FROM pragma_table_list('ZOBJECT') l, "
-            "pragma_table_xinfo('ZOBJECT') x UNION ALL SELECT i.name, i.seqno FROM pragma_index_list('ZOBJECT') il, "
-            "pragma_index_xinfo(il.name) i) WHERE name COLLATE NOCASE IN ('ZSTREAMNAME', 'ZVALUESTRING', 'ZSTARTDATE') "
-            "ORDER BY position DESC LIMIT 1",
-            [&](sqlite3_stmt* row) {
-                farthest = ColumnBytes(row, 0);
-                position = sqlite3_column_int(row, 1);
-            },
-            failure))
+    if (!longDefault.isEmpty()) {
+        failure = QStringLiteral("ZOBJECT.%1 a une valeur par défaut de %2 octets (%3 au plus)")
+                      .arg(longDefault)
+                      .arg(defaultBytes)
+                      .arg(kMaxDefaultBytes);
         return false;
+    }
     if (position >= kMaxFieldPosition) {
         failure = QStringLiteral("ZOBJECT.%1 est au champ %2 (%3 au plus)")
                       .arg(QString::fromUtf8(farthest.left(16)).toUpper())

@@ -13,18 +13,21 @@ struct sqlite3_stmt;
 // only a table's stored values, each of a bounded length.
 namespace ModuleAppUsage {
 
-// Before the connection's first statement: no view, trigger or function of
-// the file's schema runs, and the longest text and statement SQLite takes
-// are bounded, with room to spare for the real schemas.
+// Before the connection's first statement: no view, trigger, function or
+// virtual table's module of the file's schema runs, and the longest text and
+// statement SQLite takes are bounded, with room to spare for the real
+// schemas.
 void GuardUsageConnection(sqlite3* db);
 
-// Inside the query's read transaction, before the count: false, with the
-// reason, when ZOBJECT is a view or a virtual table, when a column the
-// count reads is computed, or lies so far into the records of ZOBJECT or
-// of one of its indexes that decoding a row costs many steps' work; then
-// the values the count reads are bounded to
-// what a bundle identifier needs. A missing table or column is left for the
-// count to report.
+// Inside the query's read transaction, before the count, looking at ZOBJECT
+// alone (its schema row, columns and indexes), never resolving or
+// connecting another table: false, with the reason, when ZOBJECT is a view
+// or a virtual table, when a column the count reads is computed, declares a
+// default longer than a value may be, or lies so far into the records of
+// ZOBJECT or of one of its indexes that decoding a row costs many steps'
+// work; then the values the count reads are bounded to what a bundle
+// identifier needs. A missing table or column is left for the count to
+// report.
 bool AcceptEventTable(sqlite3* db, QString& failure);
 
 // A column of the statement's current row as text, its bytes as SQLite gives

@@ -94,6 +94,21 @@ qint64 bytesWritten()
     return -1;
 }
 
+// The bytes `path` holds on the disk: its size, or its blocks when fewer.
+qint64 heldBytes(const QString& path)
+{
+    struct stat status {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return std::min(qint64(status.st_size), qint64(status.st_blocks) * 512);
+}
+
+// The line of a count stopped by its steps: a million and one a byte held.
+QString stepsLine(const QString& path)
+{
+    return QStringLiteral("⚠️ Erreur requête: plus de %1 étapes").arg(1'000'000 + heldBytes(path));
+}
+
 double secondsAgo(qint64 seconds)
 {
     return double(QDateTime::currentSecsSinceEpoch() - seconds) - 978307200.0;
@@ -222,6 +237,14 @@ TEST(UsageStatistics, DatabaseFailuresAreLoggedAndGiveNoCounts)
         {"an identifier of two megabytes",
          [&] { makeDatabase(path, {Event{QString(2'000'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
          QStringLiteral("⚠️ Erreur requête: string or blob too big")},
+        {"an identifier declared by default, of 90 kilobytes",
+         [&] {
+             makeDatabase(path, {Event{QStringLiteral("com.example.A"), 1e12}},
+                          QByteArray("CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZSTARTDATE "
+                                     "TIMESTAMP, ZVALUESTRING VARCHAR DEFAULT '")
+                              + QByteArray(90'000, 'a') + ".a')");
+         },
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZVALUESTRING a une valeur par défaut de 90004 octets (2051 au plus)")},
         {"an identifier of two kilobytes, longer than any bundle's",
          [&] { makeDatabase(path, {Event{QString(2'000, QLatin1Char('a')) + QStringLiteral(".a"), 1e12}}); },
          QStringLiteral("⚠️ Erreur requête: string or blob too big")},
@@ -256,7 +279,7 @@ TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsIsStoppedAsAQueryFailure
     TickingClock clock;
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+    EXPECT_EQ(log.lines, QStringList{stepsLine(databasePath(home.path()))});
 }
 
 TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsStopsByItsWorkWhateverTheClockSays)
@@ -265,11 +288,11 @@ TEST(UsageStatistics, AQueryOfMoreStepsThanItsFileAllowsStopsByItsWorkWhateverTh
     makeEmptyRecords(databasePath(home.path()), 300'000);
     FakeClock stopped; // as if the machine had all the time in the world
     // Apart, so that a query that is never stopped fails the test rather than holding the suite.
+    const QString line = stepsLine(databasePath(home.path()));
     const std::optional<int> status = RunInChildWithin(
-        [] {
+        [&] {
             LogCapture log;
-            const bool stopped = ModuleAppUsage::GetAppUsageStats(30).isEmpty()
-                                 && log.lines == QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")};
+            const bool stopped = ModuleAppUsage::GetAppUsageStats(30).isEmpty() && log.lines == QStringList{line};
             return stopped ? 0 : 1;
         },
         std::chrono::seconds(10));
@@ -327,7 +350,7 @@ TEST(UsageStatistics, AFileIsAllowedTheStepsOfTheBytesItHoldsNotOfTheSizeItDecla
         TickingClock clock;
         LogCapture log;
         EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty()) << row.what;
-        EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")}) << row.what;
+        EXPECT_EQ(log.lines, QStringList{stepsLine(path)}) << row.what;
         EXPECT_LT(clock.now, 60'000'000) << row.what << ": stopped by the clock, not by its steps";
     }
 }
@@ -387,9 +410,9 @@ TEST(UsageStatistics, AColumnReadFarIntoItsRecordsIsRefusedBeforeTheCountSpendsI
         } else {
             makeDatabase(path, {Event{QStringLiteral("com.example.A"), secondsAgo(60)}}, row.schema.constData());
         }
-        // Every reading is a turn of the query's steps: refused, the count
-        // takes none; on its way, the walk would take the file's 300.
-        TickingClock clock;
+        // Refused, the count takes none of its steps, whose bound would
+        // name itself; on its way, the walk would take the file's 3 million.
+        FakeClock clock;
         LogCapture log;
         const UsageCounts counts = ModuleAppUsage::GetAppUsageStats(30);
         if (row.line.isEmpty()) {
@@ -398,7 +421,6 @@ TEST(UsageStatistics, AColumnReadFarIntoItsRecordsIsRefusedBeforeTheCountSpendsI
         } else {
             EXPECT_TRUE(counts.isEmpty()) << row.what;
             EXPECT_EQ(log.lines, QStringList{row.line}) << row.what;
-            EXPECT_LT(clock.now, 1'000'000) << row.what << ": the count ran";
         }
     }
 }
@@ -418,8 +440,9 @@ TEST(UsageStatistics, RowsWhoseHeadersRunOnIntoOverflowPagesAreAllowedThePagesOf
     TickingClock clock;
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(30).isEmpty());
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
-    EXPECT_LT(clock.now, 1'000'000) << "stopped by its steps, not by the pages they read";
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de %1 pages lues")
+                                         .arg(20'000 + heldBytes(path) / 256)});
+    EXPECT_LT(clock.now, 1'000'000) << "stopped by the pages it read, within a few turns of its steps";
 }
 
 TEST(UsageStatistics, AGenuineHistoryOnASlowDiskIsCountedWhole)
@@ -442,7 +465,7 @@ TEST(UsageStatistics, AQueryWithinItsStepsButPastAMinuteIsStoppedAsAQueryFailure
     TickingClock stalledDisk(20'000'000); // each few thousand steps wait twenty seconds on the disk
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::GetAppUsageStats(7).isEmpty());
-    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: interrupted")});
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de 60 s")});
 }
 
 TEST(UsageStatistics, RowsPastAnyRealHistoryAreAQueryFailureKeepingTheFirst)
@@ -483,6 +506,12 @@ TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
                     "('/app/usage', 1e12); ALTER TABLE ZOBJECT ADD COLUMN zValueString VARCHAR AS (")
              + longMatch + ")",
          QStringLiteral("⚠️ Erreur requête: ZOBJECT.ZVALUESTRING est une colonne calculée")},
+        // SQLite checks a row's name against its statement's up to a NUL.
+        {"a view of events without end whose row's name runs on past a NUL",
+         "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+         "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r; "
+         "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET name = 'zObject' || char(0) || 'x'",
+         QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (view)")},
         {"a view of events without end",
          "CREATE VIEW ZOBJECT AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
          "SELECT '/app/usage' AS ZSTREAMNAME, 'com.example.A' AS ZVALUESTRING, 1e12 AS ZSTARTDATE FROM r",
@@ -506,6 +535,179 @@ TEST(UsageStatistics, ASchemaThatComputesWhatTheCountReadsIsRefusedAtOnce)
             std::chrono::seconds(5));
         EXPECT_EQ(status, std::optional(0)) << row.what << (status ? "" : ": the query ran on");
     }
+}
+
+// Ten thousand launches of the last hours, of ten applications.
+const char kRecentLaunches[] = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING "
+                               "VARCHAR, ZSTARTDATE TIMESTAMP); WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
+                               "FROM r WHERE n < 9999) INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE) "
+                               "SELECT '/app/usage', 'com.example.app' || (n % 10), 8e8 + n FROM r";
+
+// Launches per application in the events of kRecentLaunches, or `each` apiece.
+UsageCounts tenApplications(qint64 each = 1000)
+{
+    UsageCounts counts;
+    for (int i = 0; i < 10; ++i)
+        counts.insert(QStringLiteral("com.example.app%1").arg(i), each);
+    return counts;
+}
+
+// Reads `path` in a child stopped after five seconds: 0 when it gives
+// `counts` and logs `lines`.
+std::optional<int> readApart(const QString& path, const UsageCounts& counts, const QStringList& lines, const char* what)
+{
+    return RunInChildWithin(
+        [&] {
+            LogCapture log;
+            const UsageCounts read = ModuleAppUsage::ReadUsageCounts(path, 7e8);
+            if (read == counts && log.lines == lines)
+                return 0;
+            std::fprintf(stderr, "%s: %lld counts, %s\n", what, static_cast<long long>(read.size()),
+                         qPrintable(log.lines.join(QLatin1Char('|'))));
+            return 1;
+        },
+        std::chrono::seconds(5));
+}
+
+TEST(UsageStatistics, TheWorkBeforeTheFirstRowHasABoundOfItsOwn)
+{
+    // Schemas that SQLite loads without complaint beside an ordinary
+    // ZOBJECT: what it does before the count's first row is counted as it
+    // does it, and stopped far below the count's budget (the real schemas
+    // take 1,724 steps and 12 pages).
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const QString steps = QStringLiteral("⚠️ Erreur requête: plus de 100000 étapes avant la première ligne");
+    struct Row {
+        const char* what;
+        hostile_usage::SchemaRows kind;
+        int rows;
+        QString line; // empty: counted
+    };
+    const Row rows[] = {
+        {"30,000 views elsewhere in the schema", hostile_usage::SchemaRows::Views, 30'000, steps},
+        {"2,000 views elsewhere in the schema", hostile_usage::SchemaRows::Views, 2'000, {}},
+        {"30,000 fts5 tables without their shadow tables", hostile_usage::SchemaRows::VirtualTables, 30'000, steps},
+        {"2,000 fts5 tables without their shadow tables", hostile_usage::SchemaRows::VirtualTables, 2'000, {}},
+        {"30,000 tables read from ZOBJECT's root page", hostile_usage::SchemaRows::TablesSharingZObjectRoot, 30'000,
+         steps},
+        {"2,000 tables read from ZOBJECT's root page", hostile_usage::SchemaRows::TablesSharingZObjectRoot, 2'000, {}},
+        {"300 statements of 50 KB", hostile_usage::SchemaRows::LongStatements, 300,
+         QStringLiteral("⚠️ Erreur requête: plus de 1000 pages lues avant la première ligne")},
+    };
+    for (const Row& row : rows) {
+        makeDatabase(path, {}, kRecentLaunches);
+        ASSERT_TRUE(hostile_usage::SchemaRowsBesideZObject(path, row.kind, row.rows)) << row.what;
+        const std::optional<int> status = readApart(path, row.line.isEmpty() ? tenApplications() : UsageCounts{},
+                                                    row.line.isEmpty() ? QStringList{} : QStringList{row.line}, row.what);
+        EXPECT_EQ(status, std::optional(0)) << row.what << (status ? "" : ": the read ran on");
+    }
+    // Each look at the bounds a reading of this clock, a third of a second:
+    // loading 2,000 views is stopped once past a second.
+    makeDatabase(path, {}, kRecentLaunches);
+    ASSERT_TRUE(hostile_usage::SchemaRowsBesideZObject(path, hostile_usage::SchemaRows::Views, 2'000));
+    TickingClock slowDisk(300'000);
+    LogCapture log;
+    EXPECT_TRUE(ModuleAppUsage::ReadUsageCounts(path, 7e8).isEmpty());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de 1 s avant la première ligne")});
+}
+
+// A module whose tables count their connections, registered by SQLite on
+// every connection it opens, the reader's included.
+int spyConnections = 0;
+
+int spyConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
+{
+    ++spyConnections;
+    *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    return sqlite3_declare_vtab(db, "CREATE TABLE x (ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE)");
+}
+int spyBestIndex(sqlite3_vtab*, sqlite3_index_info*) { return SQLITE_OK; }
+int spyDisconnect(sqlite3_vtab* table)
+{
+    sqlite3_free(table);
+    return SQLITE_OK;
+}
+int spyOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    *cursor = static_cast<sqlite3_vtab_cursor*>(sqlite3_malloc(sizeof(sqlite3_vtab_cursor)));
+    return SQLITE_OK;
+}
+int spyClose(sqlite3_vtab_cursor* cursor)
+{
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+int spyFilter(sqlite3_vtab_cursor*, int, const char*, int, sqlite3_value**) { return SQLITE_OK; }
+int spyNext(sqlite3_vtab_cursor*) { return SQLITE_OK; }
+int spyEof(sqlite3_vtab_cursor*) { return 1; }
+int spyColumn(sqlite3_vtab_cursor*, sqlite3_context*, int) { return SQLITE_OK; }
+int spyRowid(sqlite3_vtab_cursor*, sqlite3_int64* rowid)
+{
+    *rowid = 0;
+    return SQLITE_OK;
+}
+
+const sqlite3_module kSpyModule = {0,       spyConnect, spyConnect, spyBestIndex, spyDisconnect, spyDisconnect,
+                                   spyOpen, spyClose,   spyFilter,  spyNext,      spyEof,        spyColumn,
+                                   spyRowid};
+
+int registerSpy(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_create_module(db, "spy", &kSpyModule, nullptr);
+}
+
+TEST(UsageStatistics, NoVirtualTableOfTheFileIsConnected)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    const auto registration = reinterpret_cast<void (*)()>(&registerSpy);
+    ASSERT_EQ(sqlite3_auto_extension(registration), SQLITE_OK);
+    struct Row {
+        const char* what;
+        bool virtualZObject;
+        UsageCounts counts;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"a hundred virtual tables beside ZOBJECT", false, tenApplications(), {}},
+        {"ZOBJECT a virtual table among them", true, {},
+         {QStringLiteral("⚠️ Erreur requête: ZOBJECT n'est pas une table (virtual)")}},
+    };
+    for (const Row& row : rows) {
+        makeDatabase(path, {}, kRecentLaunches);
+        ASSERT_TRUE(hostile_usage::SchemaRowsBesideZObject(path, hostile_usage::SchemaRows::VirtualTables, 100, "spy",
+                                                           row.virtualZObject))
+            << row.what;
+        spyConnections = 0;
+        LogCapture log;
+        EXPECT_EQ(ModuleAppUsage::ReadUsageCounts(path, 7e8), row.counts) << row.what;
+        EXPECT_EQ(log.lines, row.lines) << row.what;
+        EXPECT_EQ(spyConnections, 0) << row.what;
+    }
+    sqlite3_cancel_auto_extension(registration);
+}
+
+TEST(UsageStatistics, TheWriteAheadLogIsReadWithinTheBytesItHolds)
+{
+    ScopedHome home;
+    const QString path = databasePath(home.path());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // 300,000 launches, 6 million steps of the count, in the log beside a
+    // database of 4 KB: allowed the bytes of both.
+    const QByteArray history = "CREATE TABLE ZOBJECT (Z_PK INTEGER PRIMARY KEY, ZSTREAMNAME VARCHAR, ZVALUESTRING "
+                               "VARCHAR, ZSTARTDATE TIMESTAMP); WITH RECURSIVE r(n) AS (SELECT 0 UNION ALL SELECT "
+                               "n + 1 FROM r WHERE n < 299999) INSERT INTO ZOBJECT (ZSTREAMNAME, ZVALUESTRING, "
+                               "ZSTARTDATE) SELECT '/app/usage', 'com.example.app' || (n % 10), 8e8 + n FROM r";
+    ASSERT_TRUE(hostile_usage::InWriteAheadLog(path, history));
+    ASSERT_EQ(QFileInfo(path).size(), 4096);
+    EXPECT_EQ(readApart(path, tenApplications(30'000), {}, "a history in the log"), std::optional(0));
+    // A log of ten thousand launches padded past 64 MB, which SQLite would
+    // read whole before its first row.
+    ASSERT_TRUE(hostile_usage::InWriteAheadLog(path, kRecentLaunches, 65 * 1024 * 1024));
+    const QString line = QStringLiteral("⚠️ Erreur requête: journal de %1 octets (67108864 au plus)")
+                             .arg(heldBytes(path + QStringLiteral("-wal")));
+    EXPECT_EQ(readApart(path, {}, {line}, "a log past its bound"), std::optional(0));
 }
 
 TEST(UsageStatistics, AValueOfAnotherStreamIsNotReadWhateverItsLength)
@@ -563,8 +765,7 @@ TEST(UsageStatistics, ARecordDeclaringAHugeValueCostsSQLiteNoMoreThanItsBound)
     LogCapture log;
     EXPECT_TRUE(ModuleAppUsage::ReadUsageCounts(corrupt, 0.0).isEmpty());
     EXPECT_LE(sqlite3_memory_highwater(0), 32 * 1024 * 1024);
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines.first().startsWith(QStringLiteral("⚠️ Erreur requête: "))) << qPrintable(log.lines.first());
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("⚠️ Erreur requête: plus de 32 Mo de mémoire")});
 }
 
 TEST(UsageStatistics, ALockedDatabaseIsAReadFailure)

@@ -1,9 +1,12 @@
 #pragma once
 
-// Usage databases whose few bytes cost the counting query the most steps.
-// Header only, for the tests and the benchmarks alike.
+// Usage databases whose few bytes cost the counting query the most steps,
+// or the work SQLite does before its first row. Header only, for the tests
+// and the benchmarks alike.
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QtEndian>
 #include <sqlite3.h>
@@ -171,6 +174,90 @@ inline QByteArray UsageTableOfLongHeadersPointingOnward(int pages, int levels = 
     for (qsizetype at = file.indexOf(stored); at >= 0; at = file.indexOf(stored, at + record.size()))
         file.replace(at, record.size(), record);
     return file;
+}
+
+// What SchemaRowsBesideZObject writes into the schema.
+enum class SchemaRows {
+    Views,                   // CREATE VIEW vN AS SELECT 1
+    VirtualTables,           // CREATE VIRTUAL TABLE vN USING <module>(a), no shadow tables
+    TablesSharingZObjectRoot, // CREATE TABLE vN (a), each read from ZOBJECT's root page
+    LongStatements            // CREATE TABLE vN (a DEFAULT '0...'), 50 KB each
+};
+
+// Adds `rows` schema rows of `kind` beside the existing ZOBJECT of the
+// database at `path`, written into sqlite_schema as they are, with
+// `virtualZObject` ZOBJECT itself made a virtual table of `module`: small
+// files that SQLite opens without complaint, loading every row. False on
+// failure.
+inline bool SchemaRowsBesideZObject(const QString& path, SchemaRows kind, int rows, const char* module = "fts5",
+                                    bool virtualZObject = false)
+{
+    const QByteArray count = QByteArray::number(rows);
+    QByteArray row;
+    switch (kind) {
+    case SchemaRows::Views:
+        row = "SELECT 'view', 'v' || n, 'v' || n, 0, 'CREATE VIEW v' || n || ' AS SELECT 1'";
+        break;
+    case SchemaRows::VirtualTables:
+        row = QByteArray("SELECT 'table', 'v' || n, 'v' || n, 0, 'CREATE VIRTUAL TABLE v' || n || ' USING ") + module
+              + "(a)'";
+        break;
+    case SchemaRows::TablesSharingZObjectRoot:
+        row = "SELECT 'table', 'v' || n, 'v' || n, (SELECT rootpage FROM sqlite_schema WHERE name = 'ZOBJECT'), "
+              "'CREATE TABLE v' || n || ' (a)'";
+        break;
+    case SchemaRows::LongStatements:
+        row = "SELECT 'table', 'v' || n, 'v' || n, 0, 'CREATE TABLE v' || n || ' (a DEFAULT ''' || "
+              "hex(zeroblob(25000)) || ''')'";
+        break;
+    }
+    QByteArray statements = "PRAGMA writable_schema = ON; BEGIN; WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                            "FROM r WHERE n < "
+                            + count + ") INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql) " + row
+                            + " FROM r; ";
+    if (virtualZObject)
+        statements += QByteArray("UPDATE sqlite_schema SET rootpage = 0, sql = 'CREATE VIRTUAL TABLE ZOBJECT USING ")
+                      + module + "(ZSTREAMNAME, ZVALUESTRING, ZSTARTDATE)' WHERE name = 'ZOBJECT'; ";
+    statements += "COMMIT";
+    sqlite3* db = nullptr;
+    const bool made = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                      && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made;
+}
+
+// A database made by `statements` whose pages all lie in its write-ahead
+// log, never checkpointed, then padded with committed pages of a table of
+// its own to `logBytes` at least: the main file keeps its first page alone,
+// 4 KB. The log's index (-shm) is removed, so that a reader recovers the
+// log, reading it whole. False on failure.
+inline bool InWriteAheadLog(const QString& path, const QByteArray& statements, qint64 logBytes = 0)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    sqlite3* db = nullptr;
+    int unused = 0;
+    bool made = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+                && sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &unused) == SQLITE_OK
+                && sqlite3_exec(db, "PRAGMA page_size = 4096; PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                    "PRAGMA synchronous = OFF",
+                                nullptr, nullptr, nullptr)
+                       == SQLITE_OK
+                && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, "CREATE TABLE ZPADDING (ZBYTES BLOB)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const QString log = path + QStringLiteral("-wal");
+    while (made && QFileInfo(log).size() < logBytes) {
+        // 4,000 pages a transaction, each a row's value.
+        made = sqlite3_exec(db,
+                            "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 4000) "
+                            "INSERT INTO ZPADDING SELECT zeroblob(4000) FROM r",
+                            nullptr, nullptr, nullptr)
+               == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    const QString index = path + QStringLiteral("-shm");
+    return made && (QFile::remove(index) || !QFile::exists(index)) && QFileInfo(log).size() >= logBytes;
 }
 
 } // namespace hostile_usage

@@ -45,6 +45,13 @@
 //    statements of 50 KB in the schema, and in a write-ahead log of 1 GB
 //    never checkpointed beside a database of 4 KB; beside fifty launches of
 //    every bundle.
+// 4. The launcher's start-up to its first painted page with a session bus
+//    that answers the start's question, then stalls later: OK to the first
+//    line and nothing more; the authentication answered but never Hello;
+//    Hello answered but no other call; every line and call answered 2 s
+//    late; beside the same start with a working dbus-daemon, over the first
+//    size's tree. Target: no more than 5.5 s beyond it (the question's 5 s
+//    bound over the start's whole use of the bus).
 //
 // Usage: bench_hostile_inputs [BUNDLES,...] [RUNS] [PIXEL_RATIO] [LIMIT_SECONDS]
 // (defaults: 200 bundles, 1 run, pixel ratio 1, a start-up given up after
@@ -57,6 +64,7 @@
 #include "preferences/preferences_keys.h"
 #include "support/hostile_bundles.h"
 #include "support/hostile_usage_databases.h"
+#include "support/scripted_session_bus.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -405,6 +413,65 @@ bool RunViews(int bundles, int runs, double pixelRatio, int limitSeconds)
     return within;
 }
 
+// Times the start to its first page with a session bus that answers the
+// start's question and then stalls, beside the same start with a working
+// dbus-daemon: the stall may cost the start no more than the question's 5 s
+// and half a second; false when one is over that.
+bool RunBusStalls(int bundles, int runs, double pixelRatio, int limitSeconds)
+{
+    using StopsAfter = ScriptedSessionBus::StopsAfter;
+    PrivateSessionBus working;
+    const ScriptedSessionBus firstLine(StopsAfter::FirstLine);
+    const ScriptedSessionBus auth(StopsAfter::Auth);
+    const ScriptedSessionBus hello(StopsAfter::Hello);
+    const ScriptedSessionBus late(StopsAfter::Nothing, std::chrono::seconds(2));
+    const struct {
+        const char* name;
+        QString address;
+    } buses[] = {
+        {"a working dbus-daemon", working.address},
+        {"OK to the first line, then nothing", firstLine.address},
+        {"the authentication answered, never Hello", auth.address},
+        {"Hello answered, never another call", hello.address},
+        {"every line and call answered 2 s late", late.address},
+    };
+    QTemporaryDir tree, home;
+    QDir().mkpath(home.path() + QStringLiteral("/.config"));
+    if (!WriteBenchTree(tree.path(), bundles)) {
+        std::printf("cannot write the tree\n");
+        return false;
+    }
+    std::vector<std::vector<qint64>> times(std::size(buses));
+    for (int n = 0; n < runs; ++n) {
+        for (size_t i = 0; i < std::size(buses); ++i) {
+            QProcessEnvironment environment = LauncherHome{home.path()}.environment(tree.path(), pixelRatio);
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), buses[i].address);
+            times[i].push_back(buses[i].address.isEmpty()
+                                   ? -1
+                                   : TimeChild({QString::fromLatin1(kLauncherFlag)}, environment, "painted, ",
+                                               limitSeconds)
+                                         .ms);
+        }
+    }
+    const qint64 workingMs = Median(times[0]);
+    std::printf("%d bundles, medians of %d run(s):\n  %-42s %12s %10s\n", bundles, runs, "session bus", "first page",
+                "beyond");
+    bool within = true;
+    for (size_t i = 0; i < std::size(buses); ++i) {
+        const qint64 ms = Median(times[i]);
+        const bool failed = std::find(times[i].begin(), times[i].end(), -1) != times[i].end();
+        const bool ok = !failed && ms - workingMs <= 5500;
+        within = within && ok;
+        if (failed)
+            std::printf("  %-42s no page within %d s\n", buses[i].name, limitSeconds);
+        else
+            std::printf("  %-42s %9lld ms %7lld ms%s\n", buses[i].name, static_cast<long long>(ms),
+                        static_cast<long long>(ms - workingMs), ok ? "" : "  OVER THE TARGET (5.5 s beyond)");
+    }
+    RemoveTree(tree.path());
+    return within;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -552,5 +619,10 @@ int main(int argc, char** argv)
         if (size <= 200)
             viewsWithinTarget = viewsWithinTarget && within;
     }
-    return readersWithinBounds && withinTarget && viewsWithinTarget ? 0 : 1;
+
+    std::printf("\n== Start-up with a session bus that stalls after its first answer, beside a working one, "
+                "pixel ratio %g\n",
+                pixelRatio);
+    const bool busesWithinTarget = RunBusStalls(int(sizes.front()), runs, pixelRatio, limitSeconds);
+    return readersWithinBounds && withinTarget && viewsWithinTarget && busesWithinTarget ? 0 : 1;
 }

@@ -20,8 +20,11 @@ Moxel::Moxel(int& argc, char** argv)
     // windows and the badge.
     setDesktopFileName(QStringLiteral("moxel"));
     Constructor();
-    // Before the menu bar, whose building first connects to the session bus
-    // (Qt looks there for a global menu).
+    // The menu bar is drawn in the launcher's window, never handed to a
+    // desktop's global menu: Qt would ask the session bus for one on the
+    // window's thread, at the bar's building and again when the window shows.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Before anything connects to the session bus.
     platform::LeaveASilentSessionBusAside();
     // The menu bar is built now, in French, before the locale is read.
     MainMenu::Instance();

@@ -3,12 +3,15 @@
 #include "launcher/window1.h"
 #include "platform/core/errors.h"
 #include "platform/desktop/ending_signals.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/system/system_log.h"
 
 int Moxel::Run()
 {
     try {
-        if (HandOverToRunningCopy())
+        const bool handedOver = HandOverToRunningCopy();
+        platform::SessionBusStartIsOver();
+        if (handedOver)
             return 0;
         Event_Opening();
         // Late start-up: the default window, through its shared-instance accessor.

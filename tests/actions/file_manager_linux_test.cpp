@@ -2,8 +2,14 @@
 #include "platform/desktop/file_manager.h"
 #include "support/doubles.h"
 #include "support/other_accounts.h"
+#include "support/private_session_bus.h"
+#include "support/scripted_session_bus.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -113,6 +119,67 @@ TEST_F(LinuxFileManager, WithoutAPreviewerTheDefaultHandlerIsStartedAndAFailureT
     } catch (const MoxelError& error) {
         EXPECT_EQ(error.message(), "no handler");
     }
+}
+
+// A user's action waits for the bus half a second at most: a daemon that
+// answers no call (a file manager started for it answers late) holds the
+// window no longer; an answer that comes in time is still reported.
+TEST_F(LinuxFileManager, EachActionWaitsForTheBusHalfASecondAtMost)
+{
+    const ScriptedSessionBus silent(ScriptedSessionBus::StopsAfter::Hello);
+    ASSERT_FALSE(silent.address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", silent.address.toLocal8Bit());
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "Hello was answered";
+
+    FakeCommandRunner runner;
+    runner.answer = [](const QStringList&) { return platform::CommandResult{0, QString()}; };
+    const struct {
+        const char* what;
+        std::function<void()> action;
+    } rows[] = {
+        {"reveal", [&] { EXPECT_NO_THROW(fileManager.revealItem(folder.path())); }},
+        {"properties", [&] { EXPECT_EQ(fileManager.showItemProperties(folder.path()).exitCode, 0); }},
+        {"preview, through the default handler", [&] { fileManager.previewItem(folder.path()); }},
+    };
+    for (const auto& row : rows) {
+        QElapsedTimer waited;
+        waited.start();
+        row.action();
+        EXPECT_LT(waited.elapsed(), 1000) << row.what;
+    }
+    EXPECT_EQ(runner.calls.size(), 1) << "the previewer, not said to be there in time, is not called";
+}
+
+// A file manager that answers past the half second: the action has
+// returned, and the error it answers is logged.
+TEST_F(LinuxFileManager, AnErrorAnsweredLateIsLogged)
+{
+    const ScriptedSessionBus late(ScriptedSessionBus::StopsAfter::Nothing, std::chrono::milliseconds(800));
+    ASSERT_FALSE(late.address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", late.address.toLocal8Bit());
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    LogCapture log;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_NO_THROW(fileManager.revealItem(folder.path()));
+    EXPECT_LT(waited.elapsed(), 800);
+    const QString logged = QStringLiteral("org.freedesktop.FileManager1.ShowItems a échoué après coup : "
+                                          "org.freedesktop.DBus.Error.UnknownMethod");
+    QDeadlineTimer deadline(5000);
+    while (!log.contains(logged) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(log.contains(logged)) << log.lines.join('\n').toStdString();
+}
+
+TEST_F(LinuxFileManager, AnErrorTheBusAnswersInTimeIsReported)
+{
+    ASSERT_TRUE(PrivateSessionBus::available()) << "dbus-daemon, from scripts/install-packages.sh";
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "the private bus did not start";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address.toLocal8Bit());
+    // No file manager on the private bus: the daemon answers that at once.
+    EXPECT_THROW(fileManager.revealItem(folder.path()), MoxelError);
+    EXPECT_NE(fileManager.showItemProperties(folder.path()).exitCode, 0);
 }
 
 } // namespace

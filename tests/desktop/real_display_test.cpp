@@ -2,8 +2,10 @@
 
 #include "support/private_session_bus.h"
 #include "support/qt_print.h"
+#include "support/scripted_session_bus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,6 +264,45 @@ TEST(RealDisplay, AStoppedSessionBusKeepsTheStartWaitingOnlyAFewSeconds)
         << launcher.output().left(2000).toStdString();
     launcher.key(QStringLiteral("ctrl+q"));
     EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
+}
+
+// A bus that answers the start's question and stalls later in the
+// connection or the calls: the start waits for it the same bound in all,
+// then runs as without a bus. Qt's own waits there are each unbounded or
+// 25 s, on the window's thread.
+TEST(RealDisplay, ASessionBusThatStallsLaterKeepsTheStartWaitingOnlyAFewSeconds)
+{
+    using StopsAfter = ScriptedSessionBus::StopsAfter;
+    const struct {
+        StopsAfter stops;
+        std::chrono::milliseconds late;
+    } rows[] = {
+        {StopsAfter::FirstLine, {}},
+        {StopsAfter::Auth, {}},
+        {StopsAfter::Hello, {}},
+        {StopsAfter::Nothing, std::chrono::seconds(2)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.late.count() ? "a bus answering everything 2 s late" : ScriptedSessionBus::describe(row.stops));
+        const ScriptedSessionBus bus(row.stops, row.late);
+        ASSERT_FALSE(bus.address.isEmpty()) << "the scripted bus did not listen";
+        LauncherOnDisplay launcher;
+        launcher.useSessionBus(bus.address);
+        QElapsedTimer waited;
+        waited.start();
+        if (!launcher.start()) {
+            ADD_FAILURE() << launcher.failure.toStdString();
+            continue;
+        }
+        // The bound is 5 s; the rest is the launcher's own start, on a
+        // machine that may be busy.
+        EXPECT_LT(waited.elapsed(), 9000);
+        EXPECT_TRUE(launcher.output().contains(
+            QStringLiteral("Le bus de session n'a pas répondu en 5 s, Moxel s'ouvre sans lui")))
+            << launcher.output().left(2000).toStdString();
+        launcher.key(QStringLiteral("ctrl+q"));
+        EXPECT_TRUE(launcher.waitForExit()) << "Ctrl+Q quits";
+    }
 }
 
 } // namespace

@@ -8,8 +8,15 @@ namespace platform {
 // the session bus, Qt included; when the bus does not answer within the
 // single instance's 5 s, or where it would be reached in a way that cannot
 // be checked, the program runs as where there is no bus, and logs why. A bus
-// that answers, or that is not there, is left to Qt. The time the question
-// took counts against the hand-over's 5 s.
+// that answers is connected to at once, and Qt's first calls are made, under
+// a watch that holds the same bound until SessionBusStartIsOver(): a daemon
+// that stalls later in the connection or the calls is cut off when the bound
+// has passed, and the program runs on without it. A bus that is not there is
+// left to Qt. The time all this took counts against the hand-over's 5 s.
 void LeaveASilentSessionBusAside();
+
+// The start's uses of the session bus are over (the hand-over made): the
+// bus is no longer cut off past the bound. Logs when it was.
+void SessionBusStartIsOver();
 
 } // namespace platform

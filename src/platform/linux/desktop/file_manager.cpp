@@ -3,15 +3,22 @@
 #include "platform/core/errors.h"
 #include "platform/system/home_folder.h"
 
+#include "platform/system/system_log.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <chrono>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -26,7 +33,34 @@ QString uriOf(const QString& path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-// Calls a method and waits for its answer; the error's text, or empty on success.
+// How long a user's action waits for a daemon on the session bus: past it,
+// the window answers again, and the call goes on without it.
+constexpr std::chrono::milliseconds kAnswerWithin{500};
+
+// The answer to a call, when it comes within kAnswerWithin; nothing else.
+// Qt's own wait would be 25 s on the window's thread.
+std::optional<QDBusMessage> answerWithin(const QDBusPendingCall& pending)
+{
+    QDeadlineTimer deadline(kAnswerWithin);
+    // The answer is taken in by Qt's bus thread: waiting here is only
+    // polling for it.
+    while (!pending.isFinished()) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(2);
+    }
+    return pending.reply();
+}
+
+QString errorText(const QDBusMessage& reply)
+{
+    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+}
+
+// Calls a method and waits for its answer; the error's text, or empty on
+// success. A call not answered within kAnswerWithin has reached the bus: a
+// file manager started for it may take seconds to answer, and does what
+// was asked; an error it answers later is logged.
 QString callAndWait(const QString& service, const QString& objectPath, const QString& method,
                     const QVariantList& arguments)
 {
@@ -35,17 +69,37 @@ QString callAndWait(const QString& service, const QString& objectPath, const QSt
         return QStringLiteral("Aucun bus de session D-Bus: ") + bus.lastError().message();
     QDBusMessage call = QDBusMessage::createMethodCall(service, objectPath, service, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = bus.call(call);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    const QDBusPendingCall pending = bus.asyncCall(call);
+    const std::optional<QDBusMessage> reply = answerWithin(pending);
+    if (!reply) {
+        auto* late = new QDBusPendingCallWatcher(pending);
+        QObject::connect(late, &QDBusPendingCallWatcher::finished, [service, method](QDBusPendingCallWatcher* answered) {
+            if (answered->isError())
+                SystemLogWrite(service + QLatin1Char('.') + method + QStringLiteral(" a échoué après coup : ")
+                               + errorText(answered->reply()));
+            answered->deleteLater();
+        });
+        return QString();
+    }
+    if (reply->type() == QDBusMessage::ErrorMessage)
+        return errorText(*reply);
     return QString();
 }
 
+// Whether the previewer is on the bus: not when the bus does not say so
+// within kAnswerWithin.
 bool previewerRunning()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-           && bus.interface()->isServiceRegistered(kPreviewerService).value();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    question << kPreviewerService;
+    const std::optional<QDBusMessage> reply = answerWithin(bus.asyncCall(question));
+    return reply && reply->type() == QDBusMessage::ReplyMessage && reply->arguments().size() == 1
+           && reply->arguments().first().toBool();
 }
 
 // The user's Desktop folder: Qt's, which follows the names the user gave

@@ -2,9 +2,14 @@
 
 #include "platform/desktop/session_bus.h"
 #include "platform/linux/desktop/session_bus_instance.h"
+#include "platform/linux/desktop/session_bus_watch.h"
 #include "platform/system/system_log.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -294,12 +299,26 @@ BusVerdict AskSessionBus(const std::vector<BusDestination>& destinations, std::c
 }
 
 namespace {
-std::chrono::milliseconds spentAskingTheBus{0};
+// When the start asked the bus: its question, Qt's connection and the
+// hand-over share the one bound from then on.
+std::optional<std::chrono::steady_clock::time_point> askedAt;
+// Over the start's uses of a bus that answered its question.
+std::unique_ptr<SessionBusWatch> startWatch;
+
+void logLeftAside()
+{
+    SystemLogWrite(QStringLiteral("Le bus de session n'a pas répondu en %1 s, Moxel s'ouvre sans lui")
+                       .arg(std::chrono::duration_cast<std::chrono::seconds>(SessionBusInstance::kAnswerWithin).count()));
+}
 } // namespace
 
 std::chrono::milliseconds HandOverTimeLeft()
 {
-    return std::max(SessionBusInstance::kAnswerWithin - spentAskingTheBus, std::chrono::milliseconds(0));
+    if (!askedAt)
+        return SessionBusInstance::kAnswerWithin;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*askedAt + SessionBusInstance::kAnswerWithin
+                                                                   - std::chrono::steady_clock::now());
+    return std::max(left, std::chrono::milliseconds(0));
 }
 
 } // namespace platform::linux_impl
@@ -310,15 +329,32 @@ void LeaveASilentSessionBusAside()
 {
     constexpr char kVariable[] = "DBUS_SESSION_BUS_ADDRESS";
     const std::chrono::milliseconds within = SessionBusInstance::kAnswerWithin;
-    const auto asked = std::chrono::steady_clock::now();
+    linux_impl::askedAt = std::chrono::steady_clock::now();
     const linux_impl::BusVerdict verdict = linux_impl::AskSessionBus(
         linux_impl::SessionBusDestinations({qgetenv(kVariable), qgetenv("XDG_RUNTIME_DIR"), qgetenv("DISPLAY")}),
         within);
-    linux_impl::spentAskingTheBus =
-        std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    if (verdict.answer == linux_impl::BusAnswer::Answers) {
+        // A daemon that answered the question may still hold what follows,
+        // on the window's thread: Qt's connection, made now, Qt's first
+        // calls, made now by the accessibility bridge (which would else be
+        // made when the first window shows), and the hand-over's; all within
+        // what is left of the bound.
+        linux_impl::startWatch =
+            std::make_unique<linux_impl::SessionBusWatch>(*linux_impl::askedAt + within);
+        QDBusConnection::sessionBus();
+        // Qt delivers nothing of a connection made on this thread until its
+        // event loop has run once (a zero timer), not even that the daemon
+        // is gone, which ends the calls waiting for it: let it deliver from
+        // now on.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QAccessible::isActive();
+        // Over at the latest once the event loop runs, for a program that
+        // makes no hand-over.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { SessionBusStartIsOver(); });
+        return;
+    }
     if (verdict.answer == linux_impl::BusAnswer::Silent) {
-        SystemLogWrite(QStringLiteral("Le bus de session n'a pas répondu en %1 s, Moxel s'ouvre sans lui")
-                           .arg(std::chrono::duration_cast<std::chrono::seconds>(within).count()));
+        linux_impl::logLeftAside();
     } else if (verdict.answer == linux_impl::BusAnswer::Unchecked) {
         // Qt's connection there could wait for good, with no bound of ours:
         // the launcher runs without the bus rather than risk it.
@@ -340,6 +376,15 @@ void LeaveASilentSessionBusAside()
         qputenv(kVariable, address);
     else
         qunsetenv(kVariable);
+}
+
+void SessionBusStartIsOver()
+{
+    if (!linux_impl::startWatch)
+        return;
+    if (linux_impl::startWatch->end())
+        linux_impl::logLeftAside();
+    linux_impl::startWatch.reset();
 }
 
 } // namespace platform

@@ -40,10 +40,11 @@ enum class AuthReply {
 AuthReply ReadAuthReply(const QByteArray& received);
 inline constexpr qsizetype kMaxAuthReply = 1024;
 
-// What is left of the hand-over's bound once the start has asked the bus
-// (LeaveASilentSessionBusAside): the question and the claim that follows it
-// share the one bound, so that a daemon answering late holds the start no
-// longer than the bound in all. The whole bound before the bus is asked.
+// What is left now of the hand-over's bound, which runs from the start's
+// question to the bus (LeaveASilentSessionBusAside): the question, Qt's
+// connection and the claim that follows share the one bound, so that a
+// daemon answering late holds the start no longer than the bound in all.
+// The whole bound before the bus is asked.
 std::chrono::milliseconds HandOverTimeLeft();
 
 } // namespace platform::linux_impl

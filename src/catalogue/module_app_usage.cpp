@@ -119,6 +119,15 @@ struct OpenedFiles {
 // The read's files while it runs; null the rest of the time.
 thread_local OpenedFiles* openedFiles = nullptr;
 
+// Notes what SQLite opens for as long as it lives.
+struct NotedOpens {
+    NotedOpens() { openedFiles = &files; }
+    ~NotedOpens() { openedFiles = nullptr; }
+    NotedOpens(const NotedOpens&) = delete;
+    NotedOpens& operator=(const NotedOpens&) = delete;
+    OpenedFiles files;
+};
+
 // The bytes a file holds: its size, or its allocated blocks when fewer (a
 // sparse tail costs nothing to declare, and reads as zeros SQLite finds
 // empty or corrupt at once).
@@ -153,8 +162,10 @@ int openWithoutWaiting(const char* path, int flags, int mode)
     }
     OpenedFiles* opened = openedFiles;
     if (opened && opened->opens++ > 0 && QByteArray(path).endsWith("-wal")) {
-        if (heldBytes(status) > kMaxJournalBytes) {
-            opened->journalRefused = heldBytes(status);
+        // By its size: recovery reads it to its first frame that does not
+        // check, and a file system that compresses holds fewer blocks.
+        if (qint64(status.st_size) > kMaxJournalBytes) {
+            opened->journalRefused = qint64(status.st_size);
             ::close(fd);
             errno = EFBIG;
             return -1;
@@ -351,10 +362,9 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + QStringLiteral("appels système de SQLite non remplaçables"));
         return counts;
     }
-    OpenedFiles opened;
-    openedFiles = &opened;
+    const NotedOpens noted;
+    const OpenedFiles& opened = noted.files;
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        openedFiles = nullptr;
         SystemLogWrite(QStringLiteral("⚠️ Erreur connexion: ") + (db ? errorText(db) : QStringLiteral("out of memory")));
         // The handle is freed even when the open failed.
         sqlite3_close(db);
@@ -380,7 +390,6 @@ UsageCounts ReadUsageCounts(const QString& databasePath, double cutoff)
     if (!read)
         SystemLogWrite(QStringLiteral("⚠️ Erreur requête: ")
                        + boundReached(bounds, counting, opened, sqlite3_errcode(db)).value_or(failure));
-    openedFiles = nullptr;
     sqlite3_close(db);
     return counts;
 }

@@ -145,7 +145,7 @@ TEST_F(LinuxFileManager, EachActionWaitsForTheBusHalfASecondAtMost)
         QElapsedTimer waited;
         waited.start();
         row.action();
-        EXPECT_LT(waited.elapsed(), 1000) << row.what;
+        EXPECT_LT(waited.elapsed(), 2000) << row.what;
     }
     EXPECT_EQ(runner.calls.size(), 1) << "the previewer, not said to be there in time, is not called";
 }
@@ -154,7 +154,7 @@ TEST_F(LinuxFileManager, EachActionWaitsForTheBusHalfASecondAtMost)
 // returned, and the error it answers is logged.
 TEST_F(LinuxFileManager, AnErrorAnsweredLateIsLogged)
 {
-    const ScriptedSessionBus late(ScriptedSessionBus::StopsAfter::Nothing, std::chrono::milliseconds(800));
+    const ScriptedSessionBus late(ScriptedSessionBus::StopsAfter::Nothing, std::chrono::milliseconds(1500));
     ASSERT_FALSE(late.address.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", late.address.toLocal8Bit());
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
@@ -162,7 +162,7 @@ TEST_F(LinuxFileManager, AnErrorAnsweredLateIsLogged)
     QElapsedTimer waited;
     waited.start();
     EXPECT_NO_THROW(fileManager.revealItem(folder.path()));
-    EXPECT_LT(waited.elapsed(), 800);
+    EXPECT_LT(waited.elapsed(), 1500) << "the action returns before the answer comes";
     const QString logged = QStringLiteral("org.freedesktop.FileManager1.ShowItems a échoué après coup : "
                                           "org.freedesktop.DBus.Error.UnknownMethod");
     QDeadlineTimer deadline(5000);

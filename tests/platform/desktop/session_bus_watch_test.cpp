@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -63,10 +64,10 @@ TEST(SessionBusStart, EveryStallAfterTheQuestionEndsWithinTheBound)
     } rows[] = {
         {"a working daemon", working.address, true, 20},
         {"a daemon answering each line and call within 200 ms", slow.address, true, 40},
-        {ScriptedSessionBus::describe(StopsAfter::FirstLine), firstLine.address, false, 55},
-        {ScriptedSessionBus::describe(StopsAfter::Auth), auth.address, false, 55},
-        {ScriptedSessionBus::describe(StopsAfter::Hello), hello.address, false, 55},
-        {"a daemon answering each line and call after 2 s", late.address, false, 55},
+        {ScriptedSessionBus::describe(StopsAfter::FirstLine), firstLine.address, false, 60},
+        {ScriptedSessionBus::describe(StopsAfter::Auth), auth.address, false, 60},
+        {ScriptedSessionBus::describe(StopsAfter::Hello), hello.address, false, 60},
+        {"a daemon answering each line and call after 2 s", late.address, false, 60},
     };
     for (const auto& row : rows) {
         ASSERT_FALSE(row.address.isEmpty()) << row.what;
@@ -98,6 +99,40 @@ TEST(SessionBusStart, TheWatchShutsDownOnlyTheSocketsOpenedSince)
     EXPECT_EQ(::recv(before[1], &byte, 1, MSG_DONTWAIT), 1);
     for (const int fd : {before[0], before[1], since[0], since[1]})
         EXPECT_EQ(::close(fd), 0);
+}
+
+// Past its deadline the watch goes on cutting what opens until the start is
+// over: a connection begun as the bound ran out (a daemon answering the
+// question at its last moment) is not waited on for good. Ended in time, it
+// touches nothing.
+TEST(SessionBusStart, PastItsDeadlineTheWatchCutsWhatOpensUntilTheStartIsOver)
+{
+    using platform::linux_impl::SessionBusWatch;
+    const auto peerGone = [](int fd) {
+        char byte = 0;
+        return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+    };
+    {
+        SessionBusWatch watch(std::chrono::steady_clock::now());
+        std::this_thread::sleep_for(50ms);
+        int late[2] = {-1, -1};
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, late), 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (!peerGone(late[0]) && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(peerGone(late[0])) << "a socket opened after the deadline is cut";
+        EXPECT_TRUE(watch.end());
+        for (const int fd : late)
+            ::close(fd);
+    }
+    SessionBusWatch watch(std::chrono::steady_clock::now() + 10s);
+    int kept[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, kept), 0);
+    EXPECT_FALSE(watch.end());
+    EXPECT_EQ(::send(kept[0], "x", 1, MSG_NOSIGNAL), 1) << "ended in time, the watch cut nothing";
+    for (const int fd : kept)
+        ::close(fd);
 }
 
 } // namespace

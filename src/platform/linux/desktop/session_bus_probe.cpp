@@ -299,9 +299,9 @@ BusVerdict AskSessionBus(const std::vector<BusDestination>& destinations, std::c
 }
 
 namespace {
-// When the start asked the bus: its question, Qt's connection and the
-// hand-over share the one bound from then on.
-std::optional<std::chrono::steady_clock::time_point> askedAt;
+// From the start's question to the bus: the question, Qt's connection and
+// the hand-over share the one bound.
+std::optional<Deadline> startBound;
 // Over the start's uses of a bus that answered its question.
 std::unique_ptr<SessionBusWatch> startWatch;
 
@@ -314,11 +314,7 @@ void logLeftAside()
 
 std::chrono::milliseconds HandOverTimeLeft()
 {
-    if (!askedAt)
-        return SessionBusInstance::kAnswerWithin;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*askedAt + SessionBusInstance::kAnswerWithin
-                                                                   - std::chrono::steady_clock::now());
-    return std::max(left, std::chrono::milliseconds(0));
+    return startBound ? std::chrono::milliseconds(startBound->left()) : SessionBusInstance::kAnswerWithin;
 }
 
 } // namespace platform::linux_impl
@@ -329,7 +325,7 @@ void LeaveASilentSessionBusAside()
 {
     constexpr char kVariable[] = "DBUS_SESSION_BUS_ADDRESS";
     const std::chrono::milliseconds within = SessionBusInstance::kAnswerWithin;
-    linux_impl::askedAt = std::chrono::steady_clock::now();
+    linux_impl::startBound.emplace(within);
     const linux_impl::BusVerdict verdict = linux_impl::AskSessionBus(
         linux_impl::SessionBusDestinations({qgetenv(kVariable), qgetenv("XDG_RUNTIME_DIR"), qgetenv("DISPLAY")}),
         within);
@@ -340,7 +336,7 @@ void LeaveASilentSessionBusAside()
         // made when the first window shows), and the hand-over's; all within
         // what is left of the bound.
         linux_impl::startWatch =
-            std::make_unique<linux_impl::SessionBusWatch>(*linux_impl::askedAt + within);
+            std::make_unique<linux_impl::SessionBusWatch>(linux_impl::startBound->end());
         QDBusConnection::sessionBus();
         // Qt delivers nothing of a connection made on this thread until its
         // event loop has run once (a zero timer), not even that the daemon

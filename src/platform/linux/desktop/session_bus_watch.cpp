@@ -1,6 +1,7 @@
 #include "platform/linux/desktop/session_bus_watch.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/socket.h>
@@ -9,6 +10,9 @@
 
 namespace platform::linux_impl {
 namespace {
+
+// How often sockets are looked for once the deadline has passed.
+constexpr std::chrono::milliseconds kSweepInterval{10};
 
 // Calls `each(fd, inode)` for every stream socket the process holds.
 template <typename Each>
@@ -76,9 +80,14 @@ void SessionBusWatch::watch(std::chrono::steady_clock::time_point deadline)
     std::unique_lock lock(mutex_);
     if (ended_.wait_until(lock, deadline, [this] { return over_; }))
         return;
-    // Under the lock: once end() has returned, no socket is touched.
-    ShutDownStreamSocketsOpenedSince(before_);
-    cut_ = true;
+    // Past the deadline every socket is cut as soon as it shows, until the
+    // start is over: one opened at the last moment (a daemon that answered
+    // the question just as the bound ran out) would else be waited on for
+    // good. Under the lock: once end() has returned, no socket is touched.
+    do {
+        ShutDownStreamSocketsOpenedSince(before_);
+        cut_ = true;
+    } while (!ended_.wait_for(lock, kSweepInterval, [this] { return over_; }));
 }
 
 bool SessionBusWatch::end()

@@ -22,10 +22,11 @@ int ShutDownStreamSocketsOpenedSince(const std::set<ino_t>& before);
 // Hello) and Qt's and the program's first calls may still each wait on it
 // for good, or 25 s, on the window's thread; a thread of the watch's own
 // waits for the deadline meanwhile and, should the uses not be over by
-// then, shuts down every stream socket opened since the watch began. The
-// waits then end with an error at once, and the program runs on as without
-// a bus. Between the start's question and the end of its uses, only Qt's
-// and libdbus's bus connections open sockets in the process.
+// then, shuts down every stream socket opened since the watch began, and
+// any opened later, until the uses are over. The waits then end with an
+// error at once, and the program runs on as without a bus. Between the
+// start's question and the end of its uses, the sockets the process opens
+// are those of its bus connections: nothing else of the start runs then.
 class SessionBusWatch {
 public:
     explicit SessionBusWatch(std::chrono::steady_clock::time_point deadline);

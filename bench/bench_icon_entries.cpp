@@ -95,8 +95,11 @@ int main(int argc, char** argv)
             real = wezterm.mid(entry.offset + 8, entry.length - 8);
     const QByteArray costliest = hostile_bundles::CostliestJpeg2000(8, 1.001f);
     std::printf("\n%-44s %-6s %10s\n", "JPEG 2000 1024 px", "for", "median ms");
-    for (const auto& [name, jp2] : {std::pair("real (wezterm-terminal ic10)", real),
-                                    std::pair("costliest the check passes (8-bit noise)", costliest)}) {
+    for (const auto& picture : {std::pair("real (wezterm-terminal ic10)", real),
+                                std::pair("costliest the check passes (8-bit noise)", costliest)}) {
+        // Named apart: a lambda cannot capture a structured binding in clang 14.
+        const char* const name = picture.first;
+        const QByteArray& jp2 = picture.second;
         for (const int atLeast : {0, 280, 190, 95}) {
             bool decoded = true;
             const double ms = medianMs(repeats, [&] {

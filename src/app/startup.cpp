@@ -9,9 +9,11 @@
 int Moxel::Run()
 {
     try {
-        const bool handedOver = HandOverToRunningCopy();
+        // The hand-over's calls are each given what is left of the start's
+        // bound on the bus: the watch over the waits that have no bound of
+        // ours ends before them, so it never cuts a call that ends in time.
         platform::SessionBusStartIsOver();
-        if (handedOver)
+        if (HandOverToRunningCopy())
             return 0;
         Event_Opening();
         // Late start-up: the default window, through its shared-instance accessor.

@@ -15,8 +15,9 @@ namespace platform {
 // left to Qt. The time all this took counts against the hand-over's 5 s.
 void LeaveASilentSessionBusAside();
 
-// The start's uses of the session bus are over (the hand-over made): the
-// bus is no longer cut off past the bound. Logs when it was.
+// The start's waits on the session bus that have no bound of their own are
+// over (the hand-over's calls, which come next, each have what is left of
+// the 5 s): the bus is no longer cut off past the bound. Logs when it was.
 void SessionBusStartIsOver();
 
 } // namespace platform

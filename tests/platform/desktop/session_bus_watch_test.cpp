@@ -35,9 +35,9 @@ int startOnTheBus()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface())
         bus.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
+    platform::SessionBusStartIsOver();
     platform::use<platform::SingleInstance>().claim(QStringLiteral("fr.moxel.test.watch"),
                                                     [](const platform::ActivationTokens&) { return true; });
-    platform::SessionBusStartIsOver();
     const int tenths = int(std::min<qint64>(took.elapsed() / 100, kStillConnected - 1));
     return tenths + (QDBusConnection::sessionBus().isConnected() ? kStillConnected : 0);
 }

@@ -333,8 +333,8 @@ void LeaveASilentSessionBusAside()
         // A daemon that answered the question may still hold what follows,
         // on the window's thread: Qt's connection, made now, Qt's first
         // calls, made now by the accessibility bridge (which would else be
-        // made when the first window shows), and the hand-over's; all within
-        // what is left of the bound.
+        // made when the first window shows); all within what is left of the
+        // bound. The hand-over that follows bounds its own calls.
         linux_impl::startWatch =
             std::make_unique<linux_impl::SessionBusWatch>(linux_impl::startBound->end());
         QDBusConnection::sessionBus();
@@ -345,7 +345,7 @@ void LeaveASilentSessionBusAside()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QAccessible::isActive();
         // Over at the latest once the event loop runs, for a program that
-        // makes no hand-over.
+        // does not say so itself.
         QTimer::singleShot(0, QCoreApplication::instance(), [] { SessionBusStartIsOver(); });
         return;
     }

@@ -595,12 +595,18 @@ TEST(UsageStatistics, TheWorkBeforeTheFirstRowHasABoundOfItsOwn)
         {"300 statements of 50 KB", hostile_usage::SchemaRows::LongStatements, 300,
          QStringLiteral("⚠️ Erreur requête: plus de 1000 pages lues avant la première ligne")},
     };
-    for (const Row& row : rows) {
-        makeDatabase(path, {}, kRecentLaunches);
-        ASSERT_TRUE(hostile_usage::SchemaRowsBesideZObject(path, row.kind, row.rows)) << row.what;
-        const std::optional<int> status = readApart(path, row.line.isEmpty() ? tenApplications() : UsageCounts{},
-                                                    row.line.isEmpty() ? QStringList{} : QStringList{row.line}, row.what);
-        EXPECT_EQ(status, std::optional(0)) << row.what << (status ? "" : ": the read ran on");
+    {
+        // Stopped: only the work SQLite does stops these rows, however slowly
+        // the machine does it (the sanitizer build, under load, passes the second).
+        FakeClock stopped;
+        for (const Row& row : rows) {
+            makeDatabase(path, {}, kRecentLaunches);
+            ASSERT_TRUE(hostile_usage::SchemaRowsBesideZObject(path, row.kind, row.rows)) << row.what;
+            const bool counted = row.line.isEmpty();
+            const std::optional<int> status = readApart(path, counted ? tenApplications() : UsageCounts{},
+                                                        counted ? QStringList{} : QStringList{row.line}, row.what);
+            EXPECT_EQ(status, std::optional(0)) << row.what << (status ? "" : ": the read ran on");
+        }
     }
     // Each look at the bounds a reading of this clock, a third of a second:
     // loading 2,000 views is stopped once past a second.
